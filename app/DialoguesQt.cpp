@@ -1,0 +1,53 @@
+#include "app/DialoguesQt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+// The program's texts break lines with CR LF; a label wants LF alone.
+QString pourAffichage(const QString &texte)
+{
+    QString affiche = texte;
+    return affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QMessageBox::Icon iconeQt(Dialogues::Icone icone)
+{
+    switch (icone) {
+    case Dialogues::Icone::Question:
+        return QMessageBox::Question;
+    case Dialogues::Icone::Avertissement:
+        return QMessageBox::Warning;
+    case Dialogues::Icone::Critique:
+        return QMessageBox::Critical;
+    case Dialogues::Icone::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+}
+
+void DialoguesQt::message(QWidget *parent, const QString &texte, Icone icone, const QString &titre)
+{
+    QMessageBox boite(iconeQt(icone), titre, pourAffichage(texte), QMessageBox::Ok, parent);
+    boite.setTextFormat(Qt::PlainText);
+    boite.setWindowFlag(Qt::WindowStaysOnTopHint);
+    boite.exec();
+}
+
+bool DialoguesQt::question(QWidget *parent, const QString &texte, const QString &titre)
+{
+    QMessageBox boite(QMessageBox::Question, titre, pourAffichage(texte),
+                      QMessageBox::Yes | QMessageBox::No, parent);
+    boite.setTextFormat(Qt::PlainText);
+    boite.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return boite.exec() == QMessageBox::Yes;
+}
+
+QString DialoguesQt::fichierAOuvrir(QWidget *parent, const QString &titre, const QString &dossier,
+                                    const QString &filtres)
+{
+    return QFileDialog::getOpenFileName(parent, titre, dossier, filtres);
+}

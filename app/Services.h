@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+class Bureau;
+class CleDemarrage;
+class ConnexionInternet;
+class Dialogues;
+class FichierComptes;
+class Horloge;
+class QWidget;
+class Reglages;
+class SortieSon;
+
+// The services every window shares, created once for the run and handed to each window:
+// the platform layer, the settings store, the account file, and the small shell helpers.
+class Services
+{
+public:
+    struct Plateforme
+    {
+        QString dossierApplication;
+        Dialogues &dialogues;
+        Bureau &bureau;
+        Horloge &horloge;
+        ConnexionInternet &connexion;
+        SortieSon &son;
+        CleDemarrage &demarrage;
+    };
+
+    Services(const Plateforme &plateforme, Reglages &reglages, FichierComptes &comptes);
+
+    Dialogues &dialogues() const { return m_plateforme.dialogues; }
+    Bureau &bureau() const { return m_plateforme.bureau; }
+    Horloge &horloge() const { return m_plateforme.horloge; }
+    ConnexionInternet &connexion() const { return m_plateforme.connexion; }
+    SortieSon &son() const { return m_plateforme.son; }
+    CleDemarrage &demarrage() const { return m_plateforme.demarrage; }
+    Reglages &reglages() const { return m_reglages; }
+    FichierComptes &comptes() const { return m_comptes; }
+
+    // The application folder, ending with the system's separator.
+    QString CheminApplication() const;
+    static QString CheminApplication(const QString &dossier);
+
+    // An ordinary file (read-only allowed); false for a folder, a hidden file or nothing.
+    static bool FichierExiste(const QString &chemin);
+    static void CentrerFenetre(QWidget *fenetre);
+    static void MettreAuPremierPlan(QWidget *fenetre, bool auPremierPlan);
+    // An absolute address with a scheme, and a host where the scheme needs one.
+    static bool AdresseValide(const QString &adresse);
+
+    void OuvrirAdresseInternet(const QString &adresse, QWidget *demandeur) const;
+    void AfficherAide(const QString &page, QWidget *demandeur) const;
+
+private:
+    Plateforme m_plateforme;
+    Reglages &m_reglages;
+    FichierComptes &m_comptes;
+};

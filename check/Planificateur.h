@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ConnexionInternet;
+class DialoguePop3;
+class FichierComptes;
+class Reglages;
+
+// The check scheduler and the check cycle. LancerVerification runs once a second; when the
+// interval has run out it decides: an information panel, or a pass over the accounts, one POP3
+// dialogue after the other, driven by the end of each dialogue (no waiting loop). It tells the
+// notification window what to show through signals and knows nothing of widgets.
+class Planificateur : public QObject
+{
+    Q_OBJECT
+
+public:
+    Planificateur(ConnexionInternet &connexion, FichierComptes &comptes, Reglages &reglages,
+                  QObject *parent = nullptr);
+    ~Planificateur() override;
+
+    // Tests use a loopback server and a short dialogue limit.
+    DialoguePop3 &dialogue() { return *m_dialogue; }
+
+    // The one-second tick.
+    void LancerVerification();
+
+    // "Vérifier les messages": checking resumes and the next tick decides.
+    void verifierMaintenant();
+    // "Désactiver la vérification": while false, ticks count nothing.
+    void setVerificationActive(bool active) { m_verificationActive = active; }
+    bool VerificationActive() const { return m_verificationActive; }
+
+    // The interval in seconds (the setting in minutes times 60); the counter is kept.
+    void setIntervalleVerification(qint32 secondes) { m_intervalleVerification = secondes; }
+    qint32 IntervalleVerification() const { return m_intervalleVerification; }
+    qint32 CompteurVerification() const { return m_compteurVerification; }
+    qint32 TotalMessages() const { return m_totalMessages; }
+    bool cycleEnCours() const { return m_cycleEnCours; }
+
+Q_SIGNALS:
+    // Both result lists are emptied at the start of a cycle.
+    void listesVidees();
+    // One result line and, at the same position in the hidden list, the url or "xxx".
+    void ligneAjoutee(const QString &ligne, const QString &adresse);
+    void cadresMasques();
+    void cadreAffiche(int index);
+    // A decision has ended: the slide's counter and phase start again.
+    void decisionTerminee();
+    // The window is to slide into view.
+    void glissementDemande();
+    // The cycle itself failed; the text is the failure's own description.
+    void echecSignale(const QString &description);
+
+private:
+    void decider();
+    void VerifierComptes();
+    void verifierCompteSuivant();
+    void finDialogue();
+    void finDecision();
+
+    ConnexionInternet &m_connexion;
+    FichierComptes &m_comptes;
+    Reglages &m_reglages;
+    DialoguePop3 *m_dialogue;
+
+    bool m_verificationActive = true;
+    qint32 m_intervalleVerification = 600;
+    qint32 m_compteurVerification = 0;
+    qint32 m_totalMessages = 0;
+    bool m_cycleEnCours = false;
+    int m_cadreVisible = -1;
+    QStringList m_sectionsRestantes;
+    QString m_sectionCourante;
+};

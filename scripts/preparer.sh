@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need (Debian 12), configures and builds into build/.
+# Safe to run again: it installs only what is missing and rebuilds only what changed.
+set -euo pipefail
+racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
+         libqt6svg6 dovecot-core dovecot-pop3d xvfb xauth openbox trayer xdotool x11-utils
+         imagemagick pulseaudio pulseaudio-utils sox procps iproute2)
+manquants=()
+for paquet in "${paquets[@]}"; do
+    dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" \
+        || manquants+=("$paquet")
+done
+if ((${#manquants[@]})); then
+    echo "Installation des paquets manquants : ${manquants[*]}"
+    sudo_=""
+    [[ $(id -u) -eq 0 ]] || sudo_="sudo"
+    $sudo_ apt-get update -qq
+    # The packaged Dovecot must not start a system-wide server: our tests start their own.
+    DEBIAN_FRONTEND=noninteractive RUNLEVEL=1 $sudo_ apt-get install -y -qq --no-install-recommends \
+        "${manquants[@]}"
+fi
+
+export CCACHE_BASEDIR="$racine"
+werror=OFF
+[[ "${CI:-}" == "true" ]] && werror=ON
+cmake -S "$racine" -B "$racine/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVIGIPOST_WERROR=$werror > /dev/null
+cmake --build "$racine/build"

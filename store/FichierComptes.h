@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One account as every reader of the account file sees it.
+struct Compte
+{
+    QString nom;
+    QString serveur;
+    QString utilisateur;
+    QString passe;
+    QString url;
+    QString verification;
+
+    bool aVerifier() const { return verification == QLatin1String("OUI"); }
+};
+
+// The account file config.ini: a private-profile (INI) file in Windows-1252 with CR LF line ends.
+// Every read walks the file again: nothing is cached, so a change made by another window is seen
+// at once.
+class FichierComptes
+{
+public:
+    explicit FichierComptes(const QString &chemin);
+
+    QString chemin() const { return m_chemin; }
+
+    // The value, or "" when the file, the section or the key is missing. Names match without
+    // regard to case; blanks around the value and one pair of enclosing quotes are removed.
+    QString LireIni(const QString &section, const QString &cle) const;
+    // Writes one value, creating the file, the section or the key as needed. The file is
+    // rewritten atomically; false when nothing was written (unreadable file, a character with no
+    // Windows-1252 byte, a name the format cannot hold, a failed write).
+    bool EcrireIni(const QString &section, const QString &cle, const QString &valeur);
+
+    // All section names, in file order.
+    QStringList sections() const;
+    // The accounts: sections whose "serveur" is not empty, in file order.
+    QList<Compte> comptes() const;
+    // At least one account is marked "OUI". False when the file is missing.
+    bool ComptesAVerifier() const;
+    // Creates or replaces the file with its header alone.
+    bool CreerFichierConfiguration(const QDate &aujourdhui);
+
+    // A name the format can hold as a section: no "[" or "]", no leading ";", not blank.
+    static bool nomDeSectionValide(const QString &nom);
+
+private:
+    QString m_chemin;
+};

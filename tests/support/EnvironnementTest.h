@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/Services.h"
+#include "store/FichierComptes.h"
+#include "store/Reglages.h"
+#include "tests/support/Factices.h"
+
+#include <QTemporaryDir>
+
+// A whole program context for one test: a temporary application folder, a settings store in a
+// temporary file, the account file in that folder, and the platform fakes.
+class EnvironnementTest
+{
+public:
+    EnvironnementTest();
+
+    QString dossier() const;                  // the application folder, with its separator
+    QString fichier(const QString &nom) const; // a path inside it
+    QString cheminReglages() const;
+
+    // Writes the account file from text (LF or CR LF), in Windows-1252.
+    void ecrireComptes(const QByteArray &texte);
+    QByteArray lireComptes() const;
+
+    QTemporaryDir temporaire;
+    FauxDialogues dialogues;
+    FauxBureau bureau;
+    FausseHorloge horloge;
+    FausseConnexion connexion;
+    FauxSon son;
+    FausseCleDemarrage demarrage;
+    Reglages reglages;
+    FichierComptes comptes;
+    Services services;
+};

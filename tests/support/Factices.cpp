@@ -1,0 +1,52 @@
+#include "tests/support/Factices.h"
+
+void FauxDialogues::message(QWidget *, const QString &texte, Icone icone, const QString &titre)
+{
+    messages.append({texte, icone, titre});
+}
+
+bool FauxDialogues::question(QWidget *, const QString &texte, const QString &titre)
+{
+    messages.append({texte, Icone::Question, titre});
+    return reponses.isEmpty() ? false : reponses.dequeue();
+}
+
+QString FauxDialogues::fichierAOuvrir(QWidget *, const QString &titre, const QString &dossier,
+                                      const QString &filtres)
+{
+    titresFichier.append(titre);
+    dossiersFichier.append(dossier);
+    filtresFichier.append(filtres);
+    return fichiersChoisis.isEmpty() ? QString() : fichiersChoisis.dequeue();
+}
+
+Bureau::Resultat FauxBureau::ouvrir(const QUrl &adresse)
+{
+    ouvertures.append(adresse);
+    return resultatOuverture;
+}
+
+Bureau::Resultat FauxBureau::imprimer(const QString &fichier, const QString &texte, QWidget *)
+{
+    impressions.append(fichier);
+    textesImprimes.append(texte);
+    return resultatImpression;
+}
+
+bool FauxBureau::demarrerProgramme(const QString &programme, const QStringList &arguments)
+{
+    demarrages.append({programme, arguments});
+    return demarrageReussi;
+}
+
+bool FausseCleDemarrage::EcrireCleDemarrage(const QString &nom, const QString &executable)
+{
+    operations.append(QStringLiteral("ecrire %1 %2").arg(nom, executable));
+    return reussit;
+}
+
+bool FausseCleDemarrage::SupprimerCleDemarrage(const QString &nom)
+{
+    operations.append(QStringLiteral("supprimer %1").arg(nom));
+    return reussit;
+}
