@@ -1,0 +1,84 @@
+#include "app/InstanceUnique.h"
+#include "app/frmIntro.h"
+#include "tests/support/EnvironnementTest.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTest>
+
+class TestFrmIntro : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_verrous;
+    QString verrou(const char *nom) const { return m_verrous.filePath(QString::fromLatin1(nom)); }
+
+private Q_SLOTS:
+    void premierDemarrageEcritLesReglagesEtAfficheLesTextes()
+    {
+        EnvironnementTest env;
+        env.horloge.jour = QDate(2027, 3, 5);
+        InstanceUnique instance(verrou("premier.lock"));
+        frmIntro intro(env.services, instance);
+        QVERIFY(intro.Form_Load());
+        QCOMPARE(intro.lblTitre->text(), QString("Vigipost"));
+        QCOMPARE(intro.lblVersion->text(), QString("Version 1.0.0"));
+        QCOMPARE(intro.lblTitre->toolTip(), QString("Nom du programme"));
+        QCOMPARE(intro.lblVersion->toolTip(), QString("Numéro de version du programme"));
+        QVERIFY(intro.windowTitle().isEmpty());
+        QCOMPARE(env.reglages.lire("date de debut"), QString("05/03/2027"));
+        QCOMPARE(env.reglages.lire("dossier application"), env.dossier());
+        QCOMPARE(env.reglages.lire("demarrage"), QString("1"));
+        QCOMPARE(env.reglages.lire("connexion inactive"), QString("0"));
+        QVERIFY(env.dialogues.messages.isEmpty());
+    }
+
+    void uneSecondeInstanceSeRetireSansRienEcrire()
+    {
+        EnvironnementTest env;
+        InstanceUnique premiere(verrou("double.lock"));
+        QVERIFY(premiere.acquerir());
+
+        InstanceUnique seconde(verrou("double.lock"));
+        frmIntro intro(env.services, seconde);
+        QVERIFY(!intro.Form_Load());
+        QCOMPARE(env.dialogues.messages.size(), 1);
+        QCOMPARE(env.dialogues.messages[0].texte, QString("Le programme est déjà en cours d'utilisation."));
+        QCOMPARE(env.dialogues.messages[0].titre, QString("Vigipost"));
+        QCOMPARE(env.dialogues.messages[0].icone, Dialogues::Icone::Information);
+        QCOMPARE(env.reglages.lire("date de debut"), QString());
+        QCOMPARE(env.reglages.lire("affichage zero message"), QString());
+    }
+
+    void unVerrouLaisseParUnProcessusMortNeBloquePas()
+    {
+        QFile laisse(verrou("mort.lock"));
+        QVERIFY(laisse.open(QIODevice::WriteOnly));
+        // A process number that no running process has on this machine.
+        laisse.write("2147483646\nvigipost\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        laisse.close();
+        InstanceUnique instance(verrou("mort.lock"));
+        QVERIFY(instance.acquerir());
+    }
+
+    void laMainPasseALaDeuxiemeSeconde()
+    {
+        EnvironnementTest env;
+        InstanceUnique instance(verrou("passage.lock"));
+        frmIntro intro(env.services, instance);
+        QVERIFY(intro.Form_Load());
+        intro.show();
+        QSignalSpy passage(&intro, &frmIntro::dechargee);
+        intro.Timer1_Timer();
+        QCOMPARE(passage.size(), 0);
+        QVERIFY(intro.isVisible());
+        intro.Timer1_Timer();
+        QCOMPARE(passage.size(), 1);
+        QVERIFY(!intro.isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmIntro)
+#include "tst_frmintro.moc"
