@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Measures the program at rest, as it runs all day: resident memory and CPU time over a minute
+# of idling, next to a bare Qt window. Runs under its own Xvfb with a private home.
+# Usage: bench/repos.sh [build folder] [seconds]
+set -euo pipefail
+racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+construction="${1:-$racine/build}"
+duree="${2:-60}"
+travail="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$travail"' EXIT
+
+export HOME="$travail/home" XDG_CONFIG_HOME="$travail/home/.config" XDG_RUNTIME_DIR="$travail/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cp -r "$construction/programme" "$travail/programme"
+
+affichage=":$((90 + RANDOM % 100))"
+Xvfb "$affichage" -screen 0 1280x800x24 -nolisten tcp &
+export DISPLAY="$affichage"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+tics() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
+
+mesurer() {
+    local nom="$1"; shift
+    "$@" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 5   # start-up done: splash gone, first decision made
+    local debut; debut=$(tics "$pid")
+    sleep "$duree"
+    local fin; fin=$(tics "$pid")
+    local hz; hz=$(getconf CLK_TCK)
+    awk -v nom="$nom" -v rss="$(rss "$pid")" -v t="$((fin - debut))" -v hz="$hz" -v d="$duree" \
+        'BEGIN { printf "%-22s RSS %6d kB   CPU au repos %6.2f ms/min\n", nom, rss, t * 1000 / hz * 60 / d }'
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+mesurer "fenetre Qt nue" "$construction/bench/bench_fenetre_nue"
+mesurer "vigipost" "$travail/programme/vigipost"
