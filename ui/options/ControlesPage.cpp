@@ -1,0 +1,62 @@
+#include "ui/options/ControlesPage.h"
+
+#include "app/Twips.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace ControlesPage {
+
+QFont tahoma(qreal points, bool gras)
+{
+    QFont police(QStringLiteral("Tahoma"));
+    police.setPointSizeF(points);
+    police.setBold(gras);
+    static const bool remplacee = !QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+    if (remplacee)
+        police.setStretch(QFont::SemiCondensed);
+    return police;
+}
+
+void ajouterEnTete(QWidget *page, const QString &titre, int largeurTitre, int finLigne)
+{
+    QLabel *entete = ajouterLibelle(page, titre, 120, 240, largeurTitre, 210);
+    entete->setFont(tahoma(9, true));
+    ajouterLigne(page, 480, 120, finLigne);
+}
+
+void ajouterLigne(QWidget *page, int haut, int debut, int fin)
+{
+    auto *ligne = new QFrame(page);
+    ligne->setFrameShape(QFrame::HLine);
+    ligne->setFrameShadow(QFrame::Sunken);
+    Twips::placer(ligne, debut, haut - 15, fin - debut, 30);
+}
+
+QLabel *ajouterLibelle(QWidget *page, const QString &texte, int gauche, int haut, int largeur,
+                       int hauteur)
+{
+    auto *libelle = new QLabel(texte, page);
+    Twips::placer(libelle, gauche, haut, largeur, hauteur);
+    return libelle;
+}
+
+QPushButton *ajouterBouton(QWidget *page, const QString &texte, const QString &infobulle,
+                           int gauche, int haut, int largeur, int hauteur)
+{
+    auto *bouton = new QPushButton(texte, page);
+    bouton->setToolTip(infobulle);
+    bouton->setAutoDefault(false);
+    avecMain(bouton);
+    Twips::placer(bouton, gauche, haut, largeur, hauteur);
+    return bouton;
+}
+
+void avecMain(QWidget *controle)
+{
+    controle->setCursor(Qt::PointingHandCursor);
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The building blocks that the pages of the options window share, placed in twips.
+namespace ControlesPage {
+
+// Tahoma at the given size; the wider fonts that stand in for it when it is missing are
+// condensed so that the texts keep to their places.
+QFont tahoma(qreal points, bool gras = false);
+
+// The page heading: a bold upper-case label at (120, 240) and the line under it at Y 480.
+void ajouterEnTete(QWidget *page, const QString &titre, int largeurTitre, int finLigne);
+// A horizontal separator at Y `haut`, from X `debut` to X `fin`.
+void ajouterLigne(QWidget *page, int haut, int debut, int fin);
+QLabel *ajouterLibelle(QWidget *page, const QString &texte, int gauche, int haut, int largeur,
+                       int hauteur);
+// A push button with the hand cursor; Enter in a text box never presses it.
+QPushButton *ajouterBouton(QWidget *page, const QString &texte, const QString &infobulle,
+                           int gauche, int haut, int largeur, int hauteur);
+// The hand cursor of the clickable controls.
+void avecMain(QWidget *controle);
+
+}

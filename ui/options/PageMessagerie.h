@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+class Services;
+class frmMail;
+
+// The mail program page of the options window: the name, path and command line of the program
+// that the notification window offers to start.
+class PageMessagerie : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum Champ { Nom, Chemin, LigneCommande };
+    enum Bouton { Parcourir, Valider };
+
+    PageMessagerie(Services &services, frmMail &fenetre, QWidget *parent);
+
+    // Fills the three boxes from the settings store.
+    void charger();
+
+    std::array<QLineEdit *, 3> txtMessagerie;
+    std::array<QPushButton *, 2> cmdMessagerie;
+
+private:
+    void construire();
+    void cmdMessagerie_Click(int index);
+    void parcourir();
+    void valider();
+    bool enregistrer();
+    void refuser(const QString &message, Champ champ);
+
+    Services &m_services;
+    frmMail &m_fenetre;
+};

@@ -1,0 +1,337 @@
+#include "ui/options/PageParametres.h"
+
+#include "app/CleDemarrage.h"
+#include "app/Dialogues.h"
+#include "app/Services.h"
+#include "app/SortieSon.h"
+#include "app/Twips.h"
+#include "store/FichierComptes.h"
+#include "store/Reglages.h"
+#include "ui/mail/frmMail.h"
+#include "ui/options/ControlesPage.h"
+#include "ui/options/PageComptes.h"
+#include "ui/options/Pictogrammes.h"
+#include "ui/options/SystemeOptions.h"
+#include "ui/options/ZoneTexte.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString FinDeLigne = QStringLiteral("\r\n");
+const QString NomEntreeDemarrage = QStringLiteral("Vigipost");
+const QString CleSon = QStringLiteral("son");
+const QString CleTempsAffichage = QStringLiteral("temps affichage");
+const QString CleTempsVerification = QStringLiteral("temps verification");
+const QString CleVerification = QStringLiteral("verification");
+const QString CleLancementAuDemarrage = QStringLiteral("demarrage");
+const QString CleAffichageZero = QStringLiteral("affichage zero message");
+const QString CleConnexionInactive = QStringLiteral("connexion inactive");
+
+QString drapeau(bool coche)
+{
+    return coche ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Selects the first item whose text is exactly the stored one; none when no item matches.
+void selectionnerValeur(QComboBox *liste, const QString &valeur)
+{
+    liste->setCurrentIndex(liste->findText(valeur, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+QCheckBox *caseACocher(QWidget *page, const QString &texte, const QString &infobulle, int haut, int largeur,
+                       int hauteur)
+{
+    auto *caseCochee = new QCheckBox(texte, page);
+    caseCochee->setToolTip(infobulle);
+    ControlesPage::avecMain(caseCochee);
+    Twips::placer(caseCochee, 180, haut, largeur, hauteur);
+    return caseCochee;
+}
+
+QComboBox *listeDeroulante(QWidget *page, const QStringList &valeurs, const QString &infobulle, int gauche,
+                           int haut, int largeur)
+{
+    auto *liste = new QComboBox(page);
+    liste->addItems(valeurs);
+    liste->setCurrentIndex(-1);
+    liste->setToolTip(infobulle);
+    ControlesPage::avecMain(liste);
+    Twips::placer(liste, gauche, haut, largeur, 315);
+    return liste;
+}
+
+}
+
+PageParametres::PageParametres(Services &services, frmMail &fenetre, const PageComptes &pageComptes,
+                               QWidget *parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_fenetre(fenetre)
+    , m_pageComptes(pageComptes)
+{
+    construire();
+    optVerification[TousLesComptes]->setChecked(true);
+    lstVerification->setEnabled(false);
+    cmdSon[Apercu]->setEnabled(false);
+
+    for (int index = 0; index < int(optVerification.size()); ++index) {
+        connect(optVerification[index], &QRadioButton::toggled, this, [this, index](bool choisi) {
+            if (choisi)
+                optVerification_Click(index);
+        });
+    }
+    for (int index = 0; index < int(cmdSon.size()); ++index)
+        connect(cmdSon[index], &QPushButton::clicked, this, [this, index] { cmdSon_Click(index); });
+    connect(txtSon, &QLineEdit::textChanged, this, &PageParametres::txtSon_Change);
+    connect(cmdValiderParametres, &QPushButton::clicked, this, &PageParametres::cmdValiderParametres_Click);
+}
+
+void PageParametres::construire()
+{
+    using namespace ControlesPage;
+    ajouterEnTete(this, QStringLiteral("PARAMETRES"), 1260, 4560);
+
+    // Each drop-down list sits between the two halves of its sentence.
+    ajouterLibelle(this, QStringLiteral("Vérifier les messages toutes les"), 180, 600, 2340, 195);
+    cboTempsMinutes = listeDeroulante(this,
+                                      {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                       QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                                       QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                                       QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"),
+                                       QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("35"),
+                                       QStringLiteral("40"), QStringLiteral("45"), QStringLiteral("50"),
+                                       QStringLiteral("55"), QStringLiteral("60")},
+                                      QStringLiteral("Interval de vérification"), 2580, 540, 855);
+    ajouterLibelle(this, QStringLiteral("minutes"), 3495, 600, 660, 195);
+
+    ajouterLibelle(this, QStringLiteral("Vérifier "), 180, 1020, 555, 195);
+    const auto option = [this](const QString &texte, const QString &infobulle, int haut) {
+        auto *bouton = new QRadioButton(texte, this);
+        bouton->setToolTip(infobulle);
+        avecMain(bouton);
+        Twips::placer(bouton, 840, haut, 1635, 195);
+        return bouton;
+    };
+    optVerification[TousLesComptes] =
+        option(QStringLiteral("Tous les comptes"), QStringLiteral("Vérifier tous les comptes"), 1020);
+    optVerification[ComptesChoisis] =
+        option(QStringLiteral("Le(s) compte(s)"), QStringLiteral("Vérifier les comptes sélectionnés"), 1320);
+    lstVerification = new QListWidget(this);
+    lstVerification->setToolTip(QStringLiteral("Comptes à vérifier"));
+    avecMain(lstVerification);
+    Twips::placer(lstVerification, 2580, 1020, 1995, 1185);
+
+    ajouterLibelle(this, QStringLiteral("Afficher la fenêtre des messages pendant"), 180, 2400, 3090, 195);
+    cboTempsSecondes = listeDeroulante(this,
+                                       {QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+                                        QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("30"),
+                                        QStringLiteral("35"), QStringLiteral("40"), QStringLiteral("45"),
+                                        QStringLiteral("50"), QStringLiteral("55"), QStringLiteral("60")},
+                                       QStringLiteral("Temps d'affichage de la fenêtre des messages"),
+                                       3300, 2340, 675);
+    ajouterLibelle(this, QStringLiteral("secondes"), 4020, 2400, 735, 195);
+
+    ajouterLibelle(this, QStringLiteral("Son:"), 180, 2700, 1000, 195);
+    txtSon = new QLineEdit(this);
+    txtSon->setToolTip(QStringLiteral("Son émis lors de la vérification"));
+    Twips::placer(txtSon, 180, 2940, 4395, 315);
+    cmdSon[Apercu] = ajouterBouton(this, QString(), QStringLiteral("Aperçu du son"), 180, 3300, 375, 315);
+    cmdSon[Apercu]->setIcon(Pictogrammes::lecture());
+    cmdSon[Apercu]->setIconSize(QSize(9, 9));
+    cmdSon[ParcourirSon] = ajouterBouton(this, QStringLiteral("&Parcourir"), QStringLiteral("Rechercher un son"),
+                                         3060, 3300, 1515, 315);
+
+    ajouterLigne(this, 3720, 120, 4560);
+    const QString texteConnexion = QStringLiteral("Ne pas afficher si la connexion Internet est inactive");
+    chkConnexionInactive = caseACocher(this, texteConnexion, texteConnexion, 3780, 4395, 195);
+    const QString texteAffichage = QStringLiteral("Ne pas afficher si il n'y a aucun message");
+    chkAffichage = caseACocher(this, texteAffichage, texteAffichage, 4020, 4335, 255);
+    ajouterLigne(this, 4320, 120, 4560);
+    chkDemarrage = caseACocher(this, QStringLiteral("Activer le programme au démarrage de l'ordinateur"),
+                               QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4440,
+                               4395, 195);
+    cmdValiderParametres = ajouterBouton(this, QStringLiteral("&Valider"), QStringLiteral("Valider les paramètres"),
+                                         1680, 4800, 1215, 435);
+}
+
+void PageParametres::charger()
+{
+    const Reglages &reglages = m_services.reglages();
+    chkAffichage->setChecked(reglages.lire(CleAffichageZero) == QLatin1String("1"));
+    chkConnexionInactive->setChecked(reglages.lire(CleConnexionInactive) == QLatin1String("1"));
+    selectionnerValeur(cboTempsMinutes, reglages.lire(CleTempsVerification));
+    remplirVerification(false);
+    const bool choisis = reglages.lire(CleVerification) == QLatin1String("1");
+    optVerification[choisis ? ComptesChoisis : TousLesComptes]->setChecked(true);
+    selectionnerValeur(cboTempsSecondes, reglages.lire(CleTempsAffichage));
+    ZoneTexte::ecrire(txtSon, reglages.lire(CleSon));
+    chkDemarrage->setChecked(reglages.lire(CleLancementAuDemarrage) == QLatin1String("1"));
+    if (m_pageComptes.nomsComptes().isEmpty())
+        optVerification[TousLesComptes]->setChecked(true);
+}
+
+void PageParametres::optVerification_Click(int index)
+{
+    lstVerification->setEnabled(index == ComptesChoisis);
+    if (index == ComptesChoisis)
+        remplirVerification(true);
+}
+
+void PageParametres::remplirVerification(bool cochesDuFichier)
+{
+    lstVerification->clear();
+    for (const QString &nom : m_pageComptes.nomsComptes()) {
+        auto *entree = new QListWidgetItem(nom, lstVerification);
+        entree->setFlags(entree->flags() | Qt::ItemIsUserCheckable);
+        const bool coche = cochesDuFichier
+                           && m_services.comptes().LireIni(nom, CleVerification) == QLatin1String("OUI");
+        entree->setCheckState(coche ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool PageParametres::auMoinsUnCompteCoche() const
+{
+    for (int ligne = 0; ligne < lstVerification->count(); ++ligne) {
+        if (lstVerification->item(ligne)->checkState() == Qt::Checked)
+            return true;
+    }
+    return false;
+}
+
+void PageParametres::txtSon_Change()
+{
+    cmdSon[Apercu]->setEnabled(!txtSon->text().isEmpty());
+}
+
+void PageParametres::cmdSon_Click(int index)
+{
+    Dialogues &dialogues = m_services.dialogues();
+    if (index == ParcourirSon) {
+        const QString chemin = dialogues
+                                   .fichierAOuvrir(this, QStringLiteral("Parcourir à la recherche d'un fichier son..."),
+                                                   m_services.CheminApplication(), SystemeOptions::filtreSons())
+                                   .trimmed();
+        if (!chemin.isEmpty())
+            ZoneTexte::ecrire(txtSon, chemin);
+        return;
+    }
+    const QString son = ZoneTexte::rogner(txtSon);
+    if (m_services.son().nombreSorties() <= 0) {
+        dialogues.message(this, QStringLiteral("Aucune carte sonore n'est installée sur votre ordinateur."));
+        txtSon->clear();
+    } else if (!Services::FichierExiste(son)) {
+        dialogues.message(this, QStringLiteral("Impossible de lire le fichier son. Celui-ci n'existe pas."));
+        ZoneTexte::selectionner(txtSon);
+    } else {
+        m_services.son().jouer(son);
+    }
+}
+
+void PageParametres::cmdValiderParametres_Click()
+{
+    if (pageValide())
+        enregistrer();
+}
+
+bool PageParametres::pageValide()
+{
+    Dialogues &dialogues = m_services.dialogues();
+    if (cboTempsMinutes->currentIndex() < 0) {
+        dialogues.message(this, QStringLiteral("Vous devez selectionner le temps de vérification des messages."));
+        cboTempsMinutes->setFocus();
+        return false;
+    }
+    if (optVerification[ComptesChoisis]->isChecked() && !auMoinsUnCompteCoche()) {
+        dialogues.message(this, QStringLiteral("Vous avez choisi de ne vérifier l'arrivée de messages que sur "
+                                               "certains comptes. Vous devez en sélectionner au moins 1 dans la "
+                                               "liste."));
+        lstVerification->setFocus();
+        return false;
+    }
+    if (cboTempsSecondes->currentIndex() < 0) {
+        dialogues.message(this, QStringLiteral("Vous devez selectionner le temps d'affichage de la fenêtre des "
+                                               "messages."));
+        cboTempsSecondes->setFocus();
+        return false;
+    }
+    const QString son = ZoneTexte::rogner(txtSon);
+    if (!son.isEmpty() && !Services::FichierExiste(son)) {
+        dialogues.message(this, QStringLiteral("Le fichier que vous avez sélectionné pour le son est invalide. "
+                                               "Celui-ci n'existe pas."));
+        ZoneTexte::selectionner(txtSon);
+        return false;
+    }
+    if (m_pageComptes.nomsComptes().isEmpty()) {
+        dialogues.message(this, QStringLiteral("Vous ne pouvez pas valider ces paramètres tant que vous n'avez "
+                                               "pas saisi de comptes."));
+        Q_EMIT comptesManquants();
+        return false;
+    }
+    return true;
+}
+
+void PageParametres::enregistrer()
+{
+    Reglages &reglages = m_services.reglages();
+    bool reglagesEcrits = true;
+    const auto ecrireReglage = [&](const QString &cle, const QString &valeur) {
+        reglagesEcrits = reglages.ecrire(cle, valeur) && reglagesEcrits;
+    };
+    ecrireReglage(CleSon, txtSon->text());
+    ecrireReglage(CleTempsAffichage, cboTempsSecondes->currentText());
+    ecrireReglage(CleTempsVerification, cboTempsMinutes->currentText());
+
+    // The running counters go on: only the limits they count to change.
+    m_fenetre.setDureeAffichage(cboTempsSecondes->currentText().toInt() * 10);
+    m_fenetre.planificateur().setIntervalleVerification(cboTempsMinutes->currentText().toInt() * 60);
+
+    const bool tous = optVerification[TousLesComptes]->isChecked();
+    bool comptesEcrits = true;
+    for (int ligne = 0; ligne < lstVerification->count(); ++ligne) {
+        const QListWidgetItem *entree = lstVerification->item(ligne);
+        const bool verifie = tous || entree->checkState() == Qt::Checked;
+        comptesEcrits = m_services.comptes().EcrireIni(entree->text(), CleVerification,
+                                                       verifie ? QStringLiteral("OUI") : QStringLiteral("NON"))
+                        && comptesEcrits;
+    }
+    ecrireReglage(CleVerification, drapeau(!tous));
+
+    const bool auDemarrage = chkDemarrage->isChecked();
+    ecrireReglage(CleLancementAuDemarrage, drapeau(auDemarrage));
+    CleDemarrage &entreeDemarrage = m_services.demarrage();
+    const bool entreeEcrite =
+        auDemarrage ? entreeDemarrage.EcrireCleDemarrage(
+                          NomEntreeDemarrage, m_services.CheminApplication() + SystemeOptions::nomExecutable())
+                    : entreeDemarrage.SupprimerCleDemarrage(NomEntreeDemarrage);
+
+    ecrireReglage(CleAffichageZero, drapeau(chkAffichage->isChecked()));
+    ecrireReglage(CleConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
+
+    if (reglagesEcrits && comptesEcrits && entreeEcrite) {
+        m_services.dialogues().message(this, QStringLiteral("Les paramètres ont été enregistrés."));
+        return;
+    }
+    QString message = QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés.");
+    if (!reglagesEcrits)
+        message += FinDeLigne + QStringLiteral("Les réglages de Vigipost ne peuvent pas être écrits.");
+    if (!comptesEcrits) {
+        message += FinDeLigne + QStringLiteral("Le fichier des comptes [")
+                   + QDir::toNativeSeparators(m_services.comptes().chemin())
+                   + QStringLiteral("] ne peut pas être écrit.");
+    }
+    if (!entreeEcrite) {
+        message += FinDeLigne
+                   + (auDemarrage ? QStringLiteral("Le programme ne peut pas être activé au démarrage de l'ordinateur.")
+                                  : QStringLiteral("Le programme ne peut pas être désactivé au démarrage de "
+                                                   "l'ordinateur."));
+    }
+    m_services.dialogues().message(this, message, Dialogues::Icone::Critique);
+}
