@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -15,18 +16,22 @@ class DialoguePop3 : public QObject
 
 public:
     static constexpr quint16 PortPop3 = 110;
+    // A slow server answers well within this; a dead one holds the cycle no longer. It bounds the
+    // whole dialogue: name lookup, connection and every reply.
+    static constexpr int DelaiMaximalParDefaut = 30000;
+    // The longest reply line POP3 allows, CR LF included.
+    static constexpr qsizetype LongueurMaximaleLigne = 512;
 
     explicit DialoguePop3(QObject *parent = nullptr);
     ~DialoguePop3() override;
 
     // Tests talk to a loopback server on a port of their own and need a shorter limit.
     void setPort(quint16 port) { m_port = port; }
-    void setDelaiMaximal(int millisecondes);
+    void setDelaiMaximal(int millisecondes) { m_delai.setInterval(millisecondes); }
 
-    // Starts a dialogue; ends with termine(). A still-connected socket is closed first.
+    // Starts a dialogue; it ends with termine(), which comes at once (from inside this call) when
+    // the user name or password cannot be sent. A dialogue still under way is dropped first.
     void demarrer(const QString &serveur, const QString &utilisateur, const QString &passe);
-    // Closes the socket if it is still connected.
-    void fermer();
 
     qint16 EtatSession() const { return m_etatSession; }
     QString TexteResultat() const { return m_texteResultat; }
@@ -34,13 +39,15 @@ public:
     qint32 nombreMessages() const { return m_nombreMessages; }
 
 Q_SIGNALS:
-    // EtatSession has reached 4.
+    // EtatSession has reached 4 and the socket is closed.
     void termine();
 
 private:
     void Winsock1_DataArrival();
-    void Winsock1_Error();
+    void Winsock1_Error(QAbstractSocket::SocketError erreur);
     void traiterLigne(const QByteArray &ligne);
+    void envoyer(const QByteArray &commande, qint16 etatSuivant);
+    void lireStat(const QByteArray &ligne);
     void terminer(const QString &texte);
 
     QTcpSocket *Winsock1;
@@ -48,8 +55,8 @@ private:
     quint16 m_port = PortPop3;
     QByteArray m_tampon;
     QString ServeurCourant;
-    QString UtilisateurCourant;
-    QString PasseCourant;
+    QByteArray UtilisateurCourant;
+    QByteArray PasseCourant;
     qint16 m_etatSession = 4;
     QString m_texteResultat;
     qint32 m_nombreMessages = 0;

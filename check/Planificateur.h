@@ -56,7 +56,7 @@ Q_SIGNALS:
     void echecSignale(const QString &description);
 
 private:
-    void decider();
+    void afficherCadre(int index);
     void VerifierComptes();
     void verifierCompteSuivant();
     void finDialogue();
@@ -72,7 +72,9 @@ private:
     qint32 m_compteurVerification = 0;
     qint32 m_totalMessages = 0;
     bool m_cycleEnCours = false;
+    // The panel shown by the last decision, -1 for none.
     int m_cadreVisible = -1;
+    // The sections of the account file not yet reached by the cycle, and the one being checked.
     QStringList m_sectionsRestantes;
     QString m_sectionCourante;
 };

@@ -1,0 +1,197 @@
+// Check cycles over 1, 10 and 50 accounts against a local Dovecot: per account, the wall time and
+// this process's CPU time (all threads), next to a minimal blocking client in the same process
+// (connect, USER, PASS, STAT, close) as the floor. Then the CPU time spent while a dialogue
+// waits for a server that says nothing. Run: bench_verification (Dovecot must be installed).
+
+#include "app/ConnexionInternet.h"
+#include "check/DialoguePop3.h"
+#include "check/Planificateur.h"
+#include "store/FichierComptes.h"
+#include "store/Reglages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <ctime>
+
+namespace {
+
+class ConnexionPresente : public ConnexionInternet
+{
+public:
+    bool ConnexionConfiguree() override { return true; }
+    bool ConnexionActive() override { return true; }
+    void ActiverConnexion() override {}
+};
+
+struct Mesure
+{
+    double murMs = 0;
+    double cpuMs = 0;
+};
+
+double cpuMs()
+{
+    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+template<typename Travail>
+Mesure mesurer(Travail travail)
+{
+    QElapsedTimer mur;
+    const double cpuAvant = cpuMs();
+    mur.start();
+    travail();
+    return {mur.nsecsElapsed() / 1e6, cpuMs() - cpuAvant};
+}
+
+const char *const Utilisateurs[] = {"vide", "un", "trois", "beaucoup"};
+
+QString utilisateur(int index)
+{
+    return QString::fromLatin1(Utilisateurs[index % 4]);
+}
+
+bool scriptServeur(const QStringList &arguments, QString &sortie)
+{
+    QProcess processus;
+    processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.start(QStringLiteral(VIGIPOST_SOURCES "/tests/dovecot/serveur.sh"), arguments);
+    const bool fini = processus.waitForFinished(60000);
+    sortie = QString::fromLocal8Bit(processus.readAll()).trimmed();
+    return fini && processus.exitStatus() == QProcess::NormalExit && processus.exitCode() == 0;
+}
+
+void ecrireComptes(const QString &chemin, int nombre)
+{
+    QByteArray texte = ";Vigipost\r\n\r\n";
+    for (int i = 0; i < nombre; ++i) {
+        const QByteArray nom = utilisateur(i).toLatin1();
+        texte += "[Compte" + QByteArray::number(i) + "]\r\nserveur=127.0.0.1\r\nutilisateur=" + nom + "\r\npasse=passe-"
+                 + nom + "\r\nurl=\r\nverification=OUI\r\n";
+    }
+    QFile fichier(chemin);
+    fichier.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    fichier.write(texte);
+}
+
+// One whole check cycle, driven by the scheduler's first tick.
+void cycle(Planificateur &planificateur)
+{
+    QEventLoop boucle;
+    const auto fin = QObject::connect(&planificateur, &Planificateur::decisionTerminee, &boucle, &QEventLoop::quit);
+    planificateur.verifierMaintenant();
+    planificateur.LancerVerification();
+    if (planificateur.cycleEnCours())
+        boucle.exec();
+    QObject::disconnect(fin);
+}
+
+// The floor: the same three commands with nothing around them.
+bool clientBrut(quint16 port, const QByteArray &nom)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return false;
+    const auto reponse = [&socket] {
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(5000))
+                return false;
+        }
+        return socket.readLine().startsWith('+');
+    };
+    bool reussi = reponse();
+    for (const QByteArray &commande : {"USER " + nom, "PASS passe-" + nom, QByteArray("STAT")}) {
+        if (!reussi)
+            break;
+        socket.write(commande + "\r\n");
+        reussi = reponse();
+    }
+    socket.abort();
+    return reussi;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTextStream sortie(stdout);
+
+    QTemporaryDir dossier;
+    QTemporaryDir dossierServeur;
+    QTcpServer libre;
+    libre.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = libre.serverPort();
+    libre.close();
+    QString message;
+    if (!scriptServeur({QStringLiteral("start"), dossierServeur.path(), QString::number(port)}, message)) {
+        sortie << "Dovecot n'a pas pu démarrer : " << message << Qt::endl;
+        return 1;
+    }
+
+    ConnexionPresente connexion;
+    FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
+    Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
+    Planificateur planificateur(connexion, comptes, reglages);
+    planificateur.dialogue().setPort(port);
+
+    // Dovecot starts its authentication and mail processes on first use.
+    ecrireComptes(comptes.chemin(), 4);
+    cycle(planificateur);
+    for (int i = 0; i < 4; ++i)
+        clientBrut(port, utilisateur(i).toLatin1());
+
+    sortie << "Cycles de vérification contre Dovecot sur 127.0.0.1:" << port << " (temps par compte, en ms)\n\n";
+    sortie << "comptes  cycles  TotalMessages | programme : mur     CPU | client brut : mur     CPU\n";
+    for (const auto &[nombre, repetitions] : {std::pair{1, 40}, std::pair{10, 8}, std::pair{50, 3}}) {
+        ecrireComptes(comptes.chemin(), nombre);
+        qint32 total = 0;
+        const Mesure programme = mesurer([&] {
+            for (int r = 0; r < repetitions; ++r) {
+                cycle(planificateur);
+                total = planificateur.TotalMessages();
+            }
+        });
+        int echecs = 0;
+        const Mesure brut = mesurer([&] {
+            for (int r = 0; r < repetitions; ++r) {
+                for (int i = 0; i < nombre; ++i)
+                    echecs += clientBrut(port, utilisateur(i).toLatin1()) ? 0 : 1;
+            }
+        });
+        const double dialogues = double(nombre) * repetitions;
+        sortie << qSetFieldWidth(7) << nombre << qSetFieldWidth(8) << repetitions << qSetFieldWidth(15) << total
+               << qSetFieldWidth(0) << " |" << qSetFieldWidth(17) << QString::number(programme.murMs / dialogues, 'f', 2)
+               << qSetFieldWidth(8) << QString::number(programme.cpuMs / dialogues, 'f', 3) << qSetFieldWidth(0) << " |"
+               << qSetFieldWidth(19) << QString::number(brut.murMs / dialogues, 'f', 2) << qSetFieldWidth(8)
+               << QString::number(brut.cpuMs / dialogues, 'f', 3) << qSetFieldWidth(0)
+               << (echecs ? QStringLiteral("  (%1 échecs du client brut)").arg(echecs) : QString()) << "\n";
+    }
+
+    // A server that accepts and says nothing: the dialogue waits for its time limit.
+    QTcpServer muet;
+    muet.listen(QHostAddress::LocalHost, 0);
+    DialoguePop3 dialogue;
+    dialogue.setPort(muet.serverPort());
+    dialogue.setDelaiMaximal(3000);
+    const Mesure attente = mesurer([&] {
+        QEventLoop boucle;
+        QObject::connect(&dialogue, &DialoguePop3::termine, &boucle, &QEventLoop::quit);
+        dialogue.demarrer(QStringLiteral("127.0.0.1"), QStringLiteral("un"), QStringLiteral("passe-un"));
+        boucle.exec();
+    });
+    sortie << "\nServeur muet : " << QString::number(attente.murMs, 'f', 0) << " ms d'attente, "
+           << QString::number(attente.cpuMs, 'f', 3) << " ms de CPU (" << dialogue.TexteResultat().trimmed() << ")\n";
+    sortie.flush();
+
+    scriptServeur({QStringLiteral("stop"), dossierServeur.path()}, message);
+    return 0;
+}

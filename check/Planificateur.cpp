@@ -1,0 +1,124 @@
+#include "check/Planificateur.h"
+
+#include "app/ConnexionInternet.h"
+#include "app/Services.h"
+#include "check/DialoguePop3.h"
+#include "store/FichierComptes.h"
+#include "store/Reglages.h"
+
+#include <limits>
+
+namespace {
+
+const QLatin1String Oui("1");
+
+// TotalMessages stops at the largest 32-bit count instead of wrapping to a negative one.
+qint32 ajouterSansDebordement(qint32 total, qint32 nombre)
+{
+    return nombre > std::numeric_limits<qint32>::max() - total ? std::numeric_limits<qint32>::max()
+                                                                : total + nombre;
+}
+
+}
+
+Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &comptes, Reglages &reglages,
+                             QObject *parent)
+    : QObject(parent)
+    , m_connexion(connexion)
+    , m_comptes(comptes)
+    , m_reglages(reglages)
+    , m_dialogue(new DialoguePop3(this))
+{
+    // Queued: the next account starts once the socket's own handler has returned, never inside it.
+    connect(m_dialogue, &DialoguePop3::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
+}
+
+Planificateur::~Planificateur() = default;
+
+void Planificateur::LancerVerification()
+{
+    if (!m_verificationActive || m_cycleEnCours)
+        return;
+    if (m_compteurVerification != 0 && m_compteurVerification < m_intervalleVerification) {
+        ++m_compteurVerification;
+        return;
+    }
+
+    m_cadreVisible = -1;
+    Q_EMIT cadresMasques();
+    const bool configuree = m_connexion.ConnexionConfiguree();
+    const bool active = m_connexion.ConnexionActive();
+    if (configuree && active && !m_comptes.ComptesAVerifier()) {
+        afficherCadre(1);
+    } else if (configuree && !active) {
+        afficherCadre(2);
+    } else if (!configuree && !active) {
+        afficherCadre(0);
+    } else if (!Services::FichierExiste(m_comptes.chemin())) {
+        afficherCadre(3);
+    } else {
+        m_totalMessages = 0;
+        VerifierComptes();
+        return;
+    }
+    finDecision();
+}
+
+void Planificateur::verifierMaintenant()
+{
+    m_verificationActive = true;
+    m_compteurVerification = 0;
+}
+
+void Planificateur::afficherCadre(int index)
+{
+    m_cadreVisible = index;
+    Q_EMIT cadreAffiche(index);
+}
+
+void Planificateur::VerifierComptes()
+{
+    m_cycleEnCours = true;
+    Q_EMIT listesVidees();
+    m_sectionsRestantes = m_comptes.sections();
+    verifierCompteSuivant();
+}
+
+// Each section is read when the cycle reaches it: the options window may change the file while
+// the cycle waits for a server.
+void Planificateur::verifierCompteSuivant()
+{
+    while (!m_sectionsRestantes.isEmpty()) {
+        m_sectionCourante = m_sectionsRestantes.takeFirst();
+        const QString serveur = m_comptes.LireIni(m_sectionCourante, QStringLiteral("serveur"));
+        if (serveur.isEmpty()
+            || m_comptes.LireIni(m_sectionCourante, QStringLiteral("verification")) != QLatin1String("OUI"))
+            continue;
+        m_dialogue->demarrer(serveur, m_comptes.LireIni(m_sectionCourante, QStringLiteral("utilisateur")),
+                             m_comptes.LireIni(m_sectionCourante, QStringLiteral("passe")));
+        return;
+    }
+    m_cycleEnCours = false;
+    finDecision();
+}
+
+void Planificateur::finDialogue()
+{
+    m_totalMessages = ajouterSansDebordement(m_totalMessages, m_dialogue->nombreMessages());
+    const QString url = m_comptes.LireIni(m_sectionCourante, QStringLiteral("url"));
+    const QString etoile = url.isEmpty() ? QString() : QStringLiteral("*");
+    Q_EMIT ligneAjoutee(m_sectionCourante + etoile + m_dialogue->TexteResultat(),
+                        url.isEmpty() ? QStringLiteral("xxx") : url);
+    verifierCompteSuivant();
+}
+
+void Planificateur::finDecision()
+{
+    Q_EMIT decisionTerminee();
+    m_compteurVerification = 1;
+    if (m_reglages.lire(QStringLiteral("affichage zero message")) == Oui && m_totalMessages == 0)
+        return;
+    if (m_reglages.lire(QStringLiteral("connexion inactive")) == Oui && m_cadreVisible == 2)
+        return;
+    Q_EMIT glissementDemande();
+}

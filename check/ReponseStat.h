@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+#include <optional>
+
+// The message count of a positive STAT reply such as "+OK 2 3456": the text between the first
+// and the second blank (or the end of the line when the size is missing), in decimal digits.
+// Nothing when the count is missing, is not only digits, or does not fit a 32-bit count.
+std::optional<qint32> nombreDeMessagesStat(QByteArrayView ligne);

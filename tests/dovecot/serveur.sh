@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# A private Dovecot POP3 server for the tests and benchmarks, never the system's own.
+#
+#   serveur.sh start <dossier> <port>   builds a configuration, users and mailboxes in <dossier>
+#                                       (created if needed) and starts Dovecot on 127.0.0.1:<port>
+#   serveur.sh stop <dossier>           stops the instance started in <dossier>, by its process id
+#
+# Users (passwd-file, plain-text login allowed on loopback, no delay after a failed login other
+# than Dovecot's own: it answers failures on its next half-second round):
+#
+#   user       password        messages waiting
+#   vide       passe-vide      0
+#   un         passe-un        1
+#   trois      passe-trois     3
+#   beaucoup   passe-beaucoup  123
+#
+# Exit status: 0 on success, 77 when Dovecot is not installed (callers skip), 1 on any failure
+# (the end of Dovecot's log is then printed). Works as root (port 110 included) and as an
+# ordinary user (ports above 1023).
+set -euo pipefail
+
+usage() {
+    echo "usage : $0 start <dossier> <port> | stop <dossier>" >&2
+    exit 1
+}
+
+dovecot_bin="$(command -v dovecot || true)"
+[[ -z "$dovecot_bin" && -x /usr/sbin/dovecot ]] && dovecot_bin=/usr/sbin/dovecot
+
+creer_boite() {
+    local maildir="$1" nombre="$2" i
+    mkdir -p "$maildir/cur" "$maildir/new" "$maildir/tmp"
+    for ((i = 1; i <= nombre; i++)); do
+        printf 'From: essai@exemple.invalid\nTo: boite@exemple.invalid\nSubject: Message %d\n\nCorps du message %d.\n' \
+            "$i" "$i" > "$maildir/new/1700000000.M${i}P1.vigipost"
+    done
+}
+
+demarrer() {
+    local dossier="$1" port="$2"
+    [[ "$port" =~ ^[0-9]+$ ]] || usage
+    if [[ -z "$dovecot_bin" ]]; then
+        echo "Dovecot n'est pas installé (paquets dovecot-core et dovecot-pop3d)." >&2
+        exit 77
+    fi
+    mkdir -p "$dossier"
+    dossier="$(cd "$dossier" && pwd)"
+    if [[ -f "$dossier/run/master.pid" ]] && kill -0 "$(cat "$dossier/run/master.pid")" 2>/dev/null; then
+        echo "Un Dovecot tourne déjà dans $dossier." >&2
+        exit 1
+    fi
+    rm -rf "$dossier/run" "$dossier/etat" "$dossier/boites"
+    mkdir -p "$dossier/run" "$dossier/etat" "$dossier/boites"
+    # Dovecot's unprivileged processes must be able to reach the user list.
+    chmod 755 "$dossier"
+
+    # Dovecot never gives a mailbox to uid 0: as root, the mailboxes belong to Dovecot's own
+    # system user; otherwise everything runs as the calling user.
+    local utilisateur_interne utilisateur_connexion uid gid
+    if [[ "$(id -u)" -eq 0 ]]; then
+        utilisateur_interne=dovecot
+        utilisateur_connexion=dovenull
+    else
+        utilisateur_interne="$(id -un)"
+        utilisateur_connexion="$(id -un)"
+    fi
+    uid="$(id -u "$utilisateur_interne")"
+    gid="$(id -g "$utilisateur_interne")"
+
+    : > "$dossier/utilisateurs"
+    local nom nombre
+    for compte in vide:0 un:1 trois:3 beaucoup:123; do
+        nom="${compte%%:*}"
+        nombre="${compte##*:}"
+        echo "$nom:{PLAIN}passe-$nom::::::" >> "$dossier/utilisateurs"
+        creer_boite "$dossier/boites/$nom/Maildir" "$nombre"
+    done
+    chmod 644 "$dossier/utilisateurs"
+    chown -R "$uid:$gid" "$dossier/boites"
+    if [[ "$(id -u)" -eq 0 ]] && ! runuser -u "$utilisateur_interne" -- test -r "$dossier/utilisateurs"; then
+        echo "L'utilisateur $utilisateur_interne ne peut pas lire $dossier : ses dossiers parents doivent lui être ouverts." >&2
+        exit 1
+    fi
+
+    cat > "$dossier/dovecot.conf" <<CONF
+protocols = pop3
+listen = 127.0.0.1
+base_dir = $dossier/run
+state_dir = $dossier/etat
+instance_name = vigipost-$(basename "$dossier")
+log_path = $dossier/dovecot.log
+ssl = no
+disable_plaintext_auth = no
+auth_mechanisms = plain
+auth_failure_delay = 0
+default_internal_user = $utilisateur_interne
+default_internal_group = $(id -gn "$utilisateur_interne")
+default_login_user = $utilisateur_connexion
+first_valid_uid = $uid
+first_valid_gid = $gid
+mail_uid = $uid
+mail_gid = $gid
+mail_location = maildir:~/Maildir
+pop3_uidl_format = %08Xu%08Xv
+passdb {
+  driver = passwd-file
+  args = scheme=PLAIN $dossier/utilisateurs
+}
+userdb {
+  driver = static
+  args = uid=$uid gid=$gid home=$dossier/boites/%u
+}
+# No chroot: an ordinary user may not make one.
+service pop3-login {
+  chroot =
+  inet_listener pop3 {
+    address = 127.0.0.1
+    port = $port
+  }
+  inet_listener pop3s {
+    port = 0
+  }
+}
+# No growing delay after failed logins: the tests fail logins on purpose, from one address.
+service anvil {
+  chroot =
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
+}
+CONF
+
+    if ! "$dovecot_bin" -c "$dossier/dovecot.conf"; then
+        echo "Dovecot n'a pas démarré :" >&2
+        tail -n 20 "$dossier/dovecot.log" >&2 2>/dev/null || true
+        exit 1
+    fi
+    # Dovecot opens its listeners before it goes to the background; this only makes sure of it.
+    local essai
+    for ((essai = 0; essai < 50; essai++)); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+        sleep 0.1
+    done
+    if ((essai == 50)); then
+        echo "Dovecot n'écoute pas sur 127.0.0.1:$port." >&2
+        arreter "$dossier"
+        exit 1
+    fi
+    echo "Dovecot écoute sur 127.0.0.1:$port (pid $(cat "$dossier/run/master.pid"))."
+}
+
+arreter() {
+    local dossier="$1" pid i
+    local fichier_pid="$dossier/run/master.pid"
+    [[ -f "$fichier_pid" ]] || return 0
+    pid="$(cat "$fichier_pid")"
+    [[ "$pid" =~ ^[0-9]+$ ]] || { echo "Fichier de pid illisible : $fichier_pid" >&2; exit 1; }
+    if kill -TERM "$pid" 2>/dev/null; then
+        for ((i = 0; i < 50; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+    fi
+    rm -f "$fichier_pid"
+}
+
+case "${1:-}" in
+    start) [[ $# -eq 3 ]] || usage; demarrer "$2" "$3" ;;
+    stop) [[ $# -eq 2 ]] || usage; arreter "$2" ;;
+    *) usage ;;
+esac

@@ -1,0 +1,367 @@
+#include "check/DialoguePop3.h"
+#include "tests/support/ServeurPop3Scripte.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+// The POP3 dialogue against a scripted server: what it sends, byte for byte, and the result
+// text it ends with.
+class TestDialoguePop3 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dialogue_data();
+    void dialogue();
+    void reponseEnMorceaux_data();
+    void reponseEnMorceaux();
+    void serveurMuet_data();
+    void serveurMuet();
+    void serveurQuiFerme_data();
+    void serveurQuiFerme();
+    void connexionRefusee();
+    void serveurInconnu();
+    void retourALaLigneJamaisEnvoye_data();
+    void retourALaLigneJamaisEnvoye();
+    void nouveauDialoguePendantUnAutre();
+
+private:
+    // Runs one dialogue to its end against the server; false when it never ended.
+    static bool jouer(DialoguePop3 &dialogue, ServeurPop3Scripte &serveur, const QString &utilisateur,
+                      const QString &passe);
+};
+
+namespace {
+
+const QString DebutSession = QStringLiteral(R"(
+    S: +OK POP3 pret
+    C: USER alice
+    S: +OK
+    C: PASS secret
+    S: +OK connectee
+    C: STAT
+)");
+
+const QByteArray TroisCommandes = "USER alice\r\nPASS secret\r\nSTAT\r\n";
+
+}
+
+bool TestDialoguePop3::jouer(DialoguePop3 &dialogue, ServeurPop3Scripte &serveur, const QString &utilisateur,
+                             const QString &passe)
+{
+    QSignalSpy termine(&dialogue, &DialoguePop3::termine);
+    dialogue.setPort(serveur.port());
+    dialogue.demarrer(QStringLiteral("127.0.0.1"), utilisateur, passe);
+    return termine.count() == 1 || termine.wait(10000);
+}
+
+void TestDialoguePop3::dialogue_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("utilisateur");
+    QTest::addColumn<QString>("passe");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qint32>("nombre");
+    QTest::addColumn<QByteArray>("envoye");
+
+    const QString alice = QStringLiteral("alice");
+    const QString secret = QStringLiteral("secret");
+    const auto stat = [](const char *reponse) { return DebutSession + QStringLiteral("S: ") + QLatin1String(reponse); };
+
+    QTest::newRow("0 message") << stat("+OK 0 0") << alice << secret << " [0 message reçu]" << 0 << TroisCommandes;
+    QTest::newRow("1 message") << stat("+OK 1 512") << alice << secret << " [1 message reçu]" << 1 << TroisCommandes;
+    QTest::newRow("2 messages") << stat("+OK 2 3456") << alice << secret << " [2 messages reçus]" << 2
+                                << TroisCommandes;
+    QTest::newRow("123 messages") << stat("+OK 123 45678") << alice << secret << " [123 messages reçus]" << 123
+                                  << TroisCommandes;
+    QTest::newRow("plus grand compte sur 32 bits")
+        << stat("+OK 2147483647 1") << alice << secret << " [2147483647 messages reçus]" << 2147483647
+        << TroisCommandes;
+    QTest::newRow("taille absente") << stat("+OK 3") << alice << secret << " [3 messages reçus]" << 3
+                                    << TroisCommandes;
+
+    const QString illisible = QStringLiteral(" [ERREUR: nombre de messages illisible]");
+    QTest::newRow("compte absent") << stat("+OK") << alice << secret << illisible << 0 << TroisCommandes;
+    QTest::newRow("compte vide") << stat("+OK  4096") << alice << secret << illisible << 0 << TroisCommandes;
+    QTest::newRow("compte pas en chiffres") << stat("+OK deux 4096") << alice << secret << illisible << 0
+                                            << TroisCommandes;
+    QTest::newRow("compte négatif") << stat("+OK -1 0") << alice << secret << illisible << 0 << TroisCommandes;
+    QTest::newRow("compte au-delà de 32 bits") << stat("+OK 2147483648 1") << alice << secret << illisible << 0
+                                               << TroisCommandes;
+
+    QTest::newRow("+ok en minuscules") << QStringLiteral(R"(
+        S: +ok pret
+        C: USER alice
+        S: +ok
+        C: PASS secret
+        S: +ok
+        C: STAT
+        S: +ok 2 100
+    )") << alice << secret << " [2 messages reçus]" << 2 << TroisCommandes;
+
+    QTest::newRow("accueil refusé") << QStringLiteral("S: -ERR occupe") << alice << secret
+                                    << " [ERREUR: serveur inconnu]" << 0 << QByteArray();
+    QTest::newRow("USER refusé") << QStringLiteral(R"(
+        S: +OK
+        C: USER alice
+        S: -ERR inconnu
+    )") << alice << secret << " [ERREUR: utilisateur ou passe incorrect]" << 0 << QByteArray("USER alice\r\n");
+    QTest::newRow("PASS refusé, -Err") << QStringLiteral(R"(
+        S: +OK
+        C: USER alice
+        S: +OK
+        C: PASS secret
+        S: -Err mauvais passe
+    )") << alice << secret << " [ERREUR: passe incorrect]" << 0
+                                       << QByteArray("USER alice\r\nPASS secret\r\n");
+    QTest::newRow("STAT refusé") << stat("-ERR pas maintenant") << alice << secret
+                                 << " [ERREUR:  statistiques]" << 0 << TroisCommandes;
+
+    QTest::newRow("ni + ni -err : ignorée") << QStringLiteral(R"(
+        S: * bonjour
+        S: -ER
+        S:
+        S: +OK
+        C: USER alice
+        S: erreur
+        S: +OK
+        C: PASS secret
+        S: +OK
+        C: STAT
+        S: +OK 1 10
+    )") << alice << secret << " [1 message reçu]" << 1 << TroisCommandes;
+
+    QTest::newRow("passe vide") << QStringLiteral("S: +OK\nC: USER alice\nS: +OK\nC: PASS \nS: +OK\nC: STAT\nS: +OK 0 0")
+                                << alice << QString() << " [0 message reçu]" << 0 << QByteArray("USER alice\r\nPASS \r\nSTAT\r\n");
+    QTest::newRow("utilisateur accentué, en Windows-1252") << QStringLiteral(R"(
+        S: +OK
+        C: USER élise
+        S: -ERR
+    )") << QStringLiteral("élise") << secret << " [ERREUR: utilisateur ou passe incorrect]" << 0
+                                                  << QByteArray("USER \xe9lise\r\n");
+
+    const QString ligne510 = QString(510, QLatin1Char('x'));
+    QTest::newRow("ligne de 512 octets, fin comprise")
+        << QStringLiteral("S: +") + ligne510.mid(1) + QStringLiteral("\nC: USER alice\nS: -ERR") << alice << secret
+        << " [ERREUR: utilisateur ou passe incorrect]" << 0 << QByteArray("USER alice\r\n");
+    QTest::newRow("ligne de 513 octets") << QStringLiteral("S: +") + ligne510 << alice << secret
+                                         << " [ERREUR: réponse du serveur trop longue]" << 0 << QByteArray();
+    QTest::newRow("ligne trop longue ignorée d'ordinaire")
+        << QStringLiteral("S: *") + ligne510 + QStringLiteral("\nS: +OK") << alice << secret
+        << " [ERREUR: réponse du serveur trop longue]" << 0 << QByteArray();
+}
+
+void TestDialoguePop3::dialogue()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, utilisateur);
+    QFETCH(QString, passe);
+    QFETCH(QString, texte);
+    QFETCH(qint32, nombre);
+    QFETCH(QByteArray, envoye);
+
+    ServeurPop3Scripte serveur({script});
+    DialoguePop3 dialogue;
+    QVERIFY(jouer(dialogue, serveur, utilisateur, passe));
+
+    QCOMPARE(dialogue.EtatSession(), qint16(4));
+    QCOMPARE(dialogue.TexteResultat(), texte);
+    QCOMPARE(dialogue.nombreMessages(), nombre);
+    // The connection is closed without QUIT: nothing follows the last command.
+    QTRY_VERIFY(serveur.connexionFermee(0));
+    QCOMPARE(serveur.recu(0), envoye);
+    QCOMPARE(serveur.ecart(), QString());
+    QCOMPARE(serveur.nombreConnexions(), 1);
+}
+
+void TestDialoguePop3::reponseEnMorceaux_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qint32>("nombre");
+    QTest::addColumn<QByteArray>("envoye");
+
+    QTest::newRow("accueil coupé partout") << QStringLiteral(R"(
+        P: +
+        P: OK pr
+        P: et\r
+        P: \n
+        C: USER alice
+        S: -ERR
+    )") << " [ERREUR: utilisateur ou passe incorrect]" << 0 << QByteArray("USER alice\r\n");
+    QTest::newRow("compte coupé en deux") << DebutSession + QStringLiteral(R"(
+        P: +OK 1
+        P: 2 34
+        P: 56\r\n
+    )") << " [12 messages reçus]" << 12 << TroisCommandes;
+    QTest::newRow("refus coupé dans -err") << QStringLiteral(R"(
+        S: +OK
+        C: USER alice
+        S: +OK
+        C: PASS secret
+        P: -E
+        P: RR non\r\n
+    )") << " [ERREUR: passe incorrect]" << 0 << QByteArray("USER alice\r\nPASS secret\r\n");
+    QTest::newRow("ligne ignorée puis réponse, même morceau") << QStringLiteral(R"(
+        P: * bon
+        P: jour\r\n+O
+        P: K\r\n
+        C: USER alice
+        S: -ERR
+    )") << " [ERREUR: utilisateur ou passe incorrect]" << 0 << QByteArray("USER alice\r\n");
+    QTest::newRow("ligne trop longue en plusieurs morceaux")
+        << QStringLiteral("P: +") + QString(300, QLatin1Char('x')) + QStringLiteral("\nP: ")
+               + QString(300, QLatin1Char('y'))
+        << " [ERREUR: réponse du serveur trop longue]" << 0 << QByteArray();
+}
+
+void TestDialoguePop3::reponseEnMorceaux()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, texte);
+    QFETCH(qint32, nombre);
+    QFETCH(QByteArray, envoye);
+
+    ServeurPop3Scripte serveur({script});
+    DialoguePop3 dialogue;
+    serveur.suivreLectures(dialogue.findChild<QTcpSocket *>(QStringLiteral("Winsock1")));
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret")));
+
+    QCOMPARE(dialogue.TexteResultat(), texte);
+    QCOMPARE(dialogue.nombreMessages(), nombre);
+    QCOMPARE(serveur.recu(0), envoye);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+void TestDialoguePop3::serveurMuet_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("envoye");
+
+    QTest::newRow("sans accueil") << QString() << QByteArray();
+    QTest::newRow("après USER") << QStringLiteral("S: +OK\nC: USER alice") << QByteArray("USER alice\r\n");
+    QTest::newRow("après PASS") << QStringLiteral("S: +OK\nC: USER alice\nS: +OK\nC: PASS secret")
+                                << QByteArray("USER alice\r\nPASS secret\r\n");
+    QTest::newRow("après STAT") << DebutSession << TroisCommandes;
+    QTest::newRow("réponse sans fin de ligne") << DebutSession + QStringLiteral("P: +OK 3 300") << TroisCommandes;
+}
+
+void TestDialoguePop3::serveurMuet()
+{
+    QFETCH(QString, script);
+    QFETCH(QByteArray, envoye);
+
+    ServeurPop3Scripte serveur({script});
+    DialoguePop3 dialogue;
+    dialogue.setDelaiMaximal(300);
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret")));
+
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: le serveur ne répond pas]"));
+    QCOMPARE(dialogue.nombreMessages(), 0);
+    QTRY_VERIFY(serveur.connexionFermee(0));
+    QCOMPARE(serveur.recu(0), envoye);
+}
+
+void TestDialoguePop3::serveurQuiFerme_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qint32>("nombre");
+
+    const QString fermee = QStringLiteral(" [ERREUR: connexion fermée par le serveur]");
+    QTest::newRow("avant l'accueil") << QStringLiteral("FERMER") << fermee << 0;
+    QTest::newRow("après USER") << QStringLiteral("S: +OK\nC: USER alice\nFERMER") << fermee << 0;
+    QTest::newRow("avant la réponse à STAT") << DebutSession + QStringLiteral("FERMER") << fermee << 0;
+    QTest::newRow("réponse à STAT puis fermeture")
+        << DebutSession + QStringLiteral("S: +OK 2 200\nFERMER") << " [2 messages reçus]" << 2;
+}
+
+void TestDialoguePop3::serveurQuiFerme()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, texte);
+    QFETCH(qint32, nombre);
+
+    ServeurPop3Scripte serveur({script});
+    DialoguePop3 dialogue;
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret")));
+
+    QCOMPARE(dialogue.TexteResultat(), texte);
+    QCOMPARE(dialogue.nombreMessages(), nombre);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+void TestDialoguePop3::connexionRefusee()
+{
+    QTcpServer ferme;
+    QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = ferme.serverPort();
+    ferme.close();
+
+    DialoguePop3 dialogue;
+    QSignalSpy termine(&dialogue, &DialoguePop3::termine);
+    dialogue.setPort(port);
+    dialogue.demarrer(QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(termine.wait(10000));
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: connexion refusée par le serveur]"));
+}
+
+void TestDialoguePop3::serveurInconnu()
+{
+    // A name that cannot exist fails without asking any name server.
+    DialoguePop3 dialogue;
+    QSignalSpy termine(&dialogue, &DialoguePop3::termine);
+    dialogue.demarrer(QStringLiteral("serveur..inconnu"), QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(termine.wait(10000));
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: serveur inconnu]"));
+    QCOMPARE(dialogue.EtatSession(), qint16(4));
+}
+
+void TestDialoguePop3::retourALaLigneJamaisEnvoye_data()
+{
+    QTest::addColumn<QString>("utilisateur");
+    QTest::addColumn<QString>("passe");
+
+    QTest::newRow("CR LF dans l'utilisateur") << QStringLiteral("alice\r\nDELE 1") << QStringLiteral("secret");
+    QTest::newRow("LF dans le passe") << QStringLiteral("alice") << QStringLiteral("secret\nDELE 1");
+    QTest::newRow("CR seul dans le passe") << QStringLiteral("alice") << QStringLiteral("secret\rDELE 1");
+}
+
+void TestDialoguePop3::retourALaLigneJamaisEnvoye()
+{
+    QFETCH(QString, utilisateur);
+    QFETCH(QString, passe);
+
+    ServeurPop3Scripte serveur({DebutSession});
+    DialoguePop3 dialogue;
+    QVERIFY(jouer(dialogue, serveur, utilisateur, passe));
+
+    const QString texte = dialogue.TexteResultat();
+    QCOMPARE(texte, QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"));
+    QVERIFY(!texte.contains(QStringLiteral("secret")));
+    QCOMPARE(dialogue.findChild<QTcpSocket *>(QStringLiteral("Winsock1"))->state(),
+             QAbstractSocket::UnconnectedState);
+    QCOMPARE(serveur.nombreConnexions(), 0);
+}
+
+void TestDialoguePop3::nouveauDialoguePendantUnAutre()
+{
+    ServeurPop3Scripte serveur({QStringLiteral("S: +OK\nC: USER alice"),
+                                QStringLiteral("S: +OK\nC: USER bob\nS: +OK\nC: PASS autre\nS: +OK\nC: STAT\nS: +OK 5 50")});
+    DialoguePop3 dialogue;
+    dialogue.setPort(serveur.port());
+    dialogue.demarrer(QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret"));
+    QTRY_COMPARE(serveur.recu(0), QByteArray("USER alice\r\n"));
+
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("bob"), QStringLiteral("autre")));
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [5 messages reçus]"));
+    QTRY_VERIFY(serveur.connexionFermee(0));
+    QCOMPARE(serveur.recu(0), QByteArray("USER alice\r\n"));
+    QCOMPARE(serveur.recu(1), QByteArray("USER bob\r\nPASS autre\r\nSTAT\r\n"));
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+QTEST_GUILESS_MAIN(TestDialoguePop3)
+#include "tst_dialoguepop3.moc"

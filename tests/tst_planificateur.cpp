@@ -1,0 +1,425 @@
+#include "check/DialoguePop3.h"
+#include "check/Planificateur.h"
+#include "tests/support/EnvironnementTest.h"
+#include "tests/support/ServeurPop3Scripte.h"
+
+#include <QFile>
+#include <QtTest>
+
+// The scheduler and the check cycle, with a fake connection, a temporary account file and a
+// scripted POP3 server; what the notification window would be told is read from the signals.
+class TestPlanificateur : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decision_data();
+    void decision();
+    void ticks_data();
+    void ticks();
+    void suspendreEtReprendre();
+    void tickPendantUnCycle();
+    void reglesDAffichage_data();
+    void reglesDAffichage();
+    void lignesDuCycle();
+    void fichierLuEnCoursDeCycle();
+    void totalSansDebordement();
+    void retourALaLigneDansLeFichier();
+    void serveurMuetPuisCompteSuivant();
+};
+
+namespace {
+
+// What the scheduler tells the notification window, one line per signal, in order.
+class Journal
+{
+public:
+    explicit Journal(Planificateur &planificateur)
+    {
+        QObject::connect(&planificateur, &Planificateur::cadresMasques, [this] { lignes << "cadres masqués"; });
+        QObject::connect(&planificateur, &Planificateur::cadreAffiche,
+                         [this](int index) { lignes << QStringLiteral("cadre %1").arg(index); });
+        QObject::connect(&planificateur, &Planificateur::listesVidees, [this] { lignes << "listes vidées"; });
+        QObject::connect(&planificateur, &Planificateur::ligneAjoutee, [this](const QString &ligne, const QString &adresse) {
+            lignes << QStringLiteral("ligne ") + ligne + QStringLiteral(" | ") + adresse;
+        });
+        QObject::connect(&planificateur, &Planificateur::decisionTerminee, [this] { lignes << "décision"; });
+        QObject::connect(&planificateur, &Planificateur::glissementDemande, [this] { lignes << "glissement"; });
+        QObject::connect(&planificateur, &Planificateur::echecSignale,
+                         [this](const QString &description) { lignes << QStringLiteral("échec ") + description; });
+    }
+
+    QStringList lignes;
+};
+
+QByteArray section(const char *nom, const char *utilisateur, const char *passe, const char *url,
+                   const char *verification, const char *serveur = "127.0.0.1")
+{
+    return QByteArray("[") + nom + "]\nserveur=" + serveur + "\nutilisateur=" + utilisateur + "\npasse=" + passe
+           + "\nurl=" + url + "\nverification=" + verification + "\n";
+}
+
+// A server's whole dialogue for one account.
+QString session(const QString &utilisateur, const QString &passe, const QString &reponseStat)
+{
+    return QStringLiteral("S: +OK\nC: USER %1\nS: +OK\nC: PASS %2\nS: +OK\nC: STAT\nS: %3")
+        .arg(utilisateur, passe, reponseStat);
+}
+
+// The scheduler in a whole program context, its journal, and a scripted server for its accounts.
+struct Banc
+{
+    explicit Banc(const QStringList &scripts = {})
+        : serveur(scripts)
+    {
+        planificateur.dialogue().setPort(serveur.port());
+        planificateur.setIntervalleVerification(600);
+    }
+
+    bool cycleTermine()
+    {
+        return QTest::qWaitFor([this] { return !planificateur.cycleEnCours(); }, 10000);
+    }
+
+    void connexion(bool configuree, bool active)
+    {
+        env.connexion.configuree = configuree;
+        env.connexion.active = active;
+    }
+
+    EnvironnementTest env;
+    ServeurPop3Scripte serveur;
+    Planificateur planificateur{env.connexion, env.comptes, env.reglages};
+    Journal journal{planificateur};
+};
+
+const QString Decision = QStringLiteral("décision");
+
+}
+
+void TestPlanificateur::decision_data()
+{
+    QTest::addColumn<bool>("configuree");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<QStringList>("attendu");
+
+    const QByteArray avecCompte = section("Perso", "perso", "p", "", "OUI");
+    const QByteArray sansCompte = section("Perso", "perso", "p", "", "NON");
+    const QByteArray absent;
+    const QStringList cycle = {"cadres masqués", "listes vidées", "ligne Perso [2 messages reçus] | xxx", Decision,
+                               "glissement"};
+    const auto cadre = [](int index) {
+        return QStringList{"cadres masqués", QStringLiteral("cadre %1").arg(index), Decision, "glissement"};
+    };
+
+    QTest::newRow("configurée, active, compte à vérifier") << true << true << avecCompte << cycle;
+    QTest::newRow("configurée, active, aucun compte à vérifier") << true << true << sansCompte << cadre(1);
+    QTest::newRow("configurée, active, fichier absent") << true << true << absent << cadre(1);
+    QTest::newRow("configurée, inactive") << true << false << avecCompte << cadre(2);
+    QTest::newRow("non configurée, active") << false << true << avecCompte << cycle;
+    QTest::newRow("non configurée, active, aucun compte à vérifier")
+        << false << true << sansCompte << QStringList{"cadres masqués", "listes vidées", Decision, "glissement"};
+    QTest::newRow("non configurée, active, fichier absent") << false << true << absent << cadre(3);
+    QTest::newRow("non configurée, inactive") << false << false << avecCompte << cadre(0);
+}
+
+void TestPlanificateur::decision()
+{
+    QFETCH(bool, configuree);
+    QFETCH(bool, active);
+    QFETCH(QByteArray, fichier);
+    QFETCH(QStringList, attendu);
+
+    Banc banc({session(QStringLiteral("perso"), QStringLiteral("p"), QStringLiteral("+OK 2 200"))});
+    banc.connexion(configuree, active);
+    if (!fichier.isEmpty())
+        banc.env.ecrireComptes(fichier);
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes, attendu);
+    QCOMPARE(banc.env.connexion.questionsConfiguree, 1);
+    QCOMPARE(banc.env.connexion.questionsActive, 1);
+    QCOMPARE(banc.serveur.nombreConnexions(), attendu.contains("listes vidées") && fichier.contains("OUI") ? 1 : 0);
+    QCOMPARE(banc.planificateur.CompteurVerification(), 1);
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+void TestPlanificateur::ticks_data()
+{
+    QTest::addColumn<qint32>("intervalle");
+    QTest::addColumn<int>("nombreTicks");
+    QTest::addColumn<QList<int>>("ticksDeDecision");
+
+    QTest::newRow("10 minutes") << 600 << 1201 << QList<int>{1, 601, 1201};
+    QTest::newRow("3 secondes") << 3 << 10 << QList<int>{1, 4, 7, 10};
+    QTest::newRow("1 seconde") << 1 << 4 << QList<int>{1, 2, 3, 4};
+    QTest::newRow("0 seconde") << 0 << 3 << QList<int>{1, 2, 3};
+}
+
+void TestPlanificateur::ticks()
+{
+    QFETCH(qint32, intervalle);
+    QFETCH(int, nombreTicks);
+    QFETCH(QList<int>, ticksDeDecision);
+
+    Banc banc;
+    banc.connexion(false, false);
+    banc.planificateur.setIntervalleVerification(intervalle);
+    QList<int> decisions;
+    for (int tick = 1; tick <= nombreTicks; ++tick) {
+        const qsizetype avant = banc.journal.lignes.count(Decision);
+        banc.planificateur.LancerVerification();
+        if (banc.journal.lignes.count(Decision) > avant)
+            decisions << tick;
+    }
+    QCOMPARE(decisions, ticksDeDecision);
+}
+
+void TestPlanificateur::suspendreEtReprendre()
+{
+    Banc banc;
+    banc.connexion(false, false);
+    banc.planificateur.setIntervalleVerification(5);
+    Planificateur &p = banc.planificateur;
+
+    for (int tick = 0; tick < 3; ++tick)
+        p.LancerVerification();
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+    QCOMPARE(p.CompteurVerification(), 3);
+
+    p.setVerificationActive(false);
+    for (int tick = 0; tick < 10; ++tick)
+        p.LancerVerification();
+    QCOMPARE(p.CompteurVerification(), 3);
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+
+    // Resuming goes on from the count it had: two more ticks, then the decision.
+    p.setVerificationActive(true);
+    p.LancerVerification();
+    p.LancerVerification();
+    QCOMPARE(p.CompteurVerification(), 5);
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+    p.LancerVerification();
+    QCOMPARE(banc.journal.lignes.count(Decision), 2);
+    QCOMPARE(p.CompteurVerification(), 1);
+
+    // "Vérifier les messages" while suspended resumes, and the next tick decides.
+    p.setVerificationActive(false);
+    p.verifierMaintenant();
+    QVERIFY(p.VerificationActive());
+    QCOMPARE(p.CompteurVerification(), 0);
+    p.LancerVerification();
+    QCOMPARE(banc.journal.lignes.count(Decision), 3);
+}
+
+void TestPlanificateur::tickPendantUnCycle()
+{
+    Banc banc({QStringLiteral("S: +OK\nC: USER a\nPAUSE\nS: +OK\nC: PASS pa\nS: +OK\nC: STAT\nS: +OK 1 10"),
+               session(QStringLiteral("b"), QStringLiteral("pb"), QStringLiteral("+OK 2 20"))});
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI") + section("B", "b", "pb", "", "OUI"));
+    Planificateur &p = banc.planificateur;
+
+    p.LancerVerification();
+    QTRY_COMPARE(banc.serveur.recu(0), QByteArray("USER a\r\n"));
+    QVERIFY(p.cycleEnCours());
+    const QStringList pendant = banc.journal.lignes;
+    for (int tick = 0; tick < 5; ++tick)
+        p.LancerVerification();
+    QCOMPARE(banc.journal.lignes, pendant);
+    QCOMPARE(p.CompteurVerification(), 0);
+    QCOMPARE(banc.serveur.nombreConnexions(), 1);
+
+    // An immediate check asked for now is the cycle under way.
+    p.setIntervalleVerification(600);
+    p.verifierMaintenant();
+    banc.serveur.reprendre(0);
+    QVERIFY(banc.cycleTermine());
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+    QCOMPARE(p.CompteurVerification(), 1);
+    p.LancerVerification();
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+    QCOMPARE(p.CompteurVerification(), 2);
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne A [1 message reçu] | xxx", "ligne B [2 messages reçus] | xxx"}));
+    QCOMPARE(banc.serveur.nombreConnexions(), 2);
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+void TestPlanificateur::reglesDAffichage_data()
+{
+    QTest::addColumn<QString>("zeroMessage");
+    QTest::addColumn<QString>("connexionInactive");
+    QTest::addColumn<QString>("cyclePrecedent");
+    QTest::addColumn<QString>("resultat");
+    QTest::addColumn<bool>("glissement");
+
+    const QString aucun;
+    const QString zero = QStringLiteral("+OK 0 0");
+    const QString trois = QStringLiteral("+OK 3 300");
+    const QString refus = QStringLiteral("-ERR");
+
+    QTest::newRow("cycle sans message, règle zéro") << "1" << "" << aucun << zero << false;
+    QTest::newRow("cycle en erreur, règle zéro") << "1" << "" << aucun << refus << false;
+    QTest::newRow("cycle sans message, règle zéro à 0") << "0" << "" << aucun << zero << true;
+    QTest::newRow("cycle sans message, règle zéro autre que 1") << "oui" << "" << aucun << zero << true;
+    QTest::newRow("cycle avec messages, règle zéro") << "1" << "1" << aucun << trois << true;
+    QTest::newRow("cadre 2, règle connexion inactive") << "" << "1" << aucun << "cadre 2" << false;
+    QTest::newRow("cadre 2, règle connexion inactive à 0") << "" << "0" << aucun << "cadre 2" << true;
+    QTest::newRow("cadre 0, règle connexion inactive") << "" << "1" << aucun << "cadre 0" << true;
+    QTest::newRow("cadre 0 avant tout cycle, règle zéro") << "1" << "" << aucun << "cadre 0" << false;
+    QTest::newRow("cadre 0 après un cycle de 3 messages, règle zéro") << "1" << "" << trois << "cadre 0" << true;
+    QTest::newRow("cadre 1 après un cycle sans message, règle zéro") << "1" << "" << zero << "cadre 1" << false;
+    QTest::newRow("cadre 3 après un cycle de 3 messages, règle zéro") << "1" << "" << trois << "cadre 3" << true;
+    QTest::newRow("cadre 2 après un cycle de 3 messages, deux règles") << "1" << "1" << trois << "cadre 2" << false;
+}
+
+void TestPlanificateur::reglesDAffichage()
+{
+    QFETCH(QString, zeroMessage);
+    QFETCH(QString, connexionInactive);
+    QFETCH(QString, cyclePrecedent);
+    QFETCH(QString, resultat);
+    QFETCH(bool, glissement);
+
+    QStringList scripts;
+    for (const QString &reponse : {cyclePrecedent, resultat}) {
+        if (!reponse.isEmpty() && !reponse.startsWith(QLatin1String("cadre")))
+            scripts << session(QStringLiteral("a"), QStringLiteral("pa"), reponse);
+    }
+    Banc banc(scripts);
+    banc.env.reglages.ecrire(QStringLiteral("affichage zero message"), zeroMessage);
+    banc.env.reglages.ecrire(QStringLiteral("connexion inactive"), connexionInactive);
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI"));
+    Planificateur &p = banc.planificateur;
+
+    if (!cyclePrecedent.isEmpty()) {
+        p.LancerVerification();
+        QVERIFY(banc.cycleTermine());
+        p.verifierMaintenant();
+    }
+
+    const QString cadre = resultat.startsWith(QLatin1String("cadre")) ? resultat : QString();
+    if (cadre == QLatin1String("cadre 0"))
+        banc.connexion(false, false);
+    else if (cadre == QLatin1String("cadre 1"))
+        banc.env.ecrireComptes(section("A", "a", "pa", "", "NON"));
+    else if (cadre == QLatin1String("cadre 2"))
+        banc.connexion(true, false);
+    else if (cadre == QLatin1String("cadre 3")) {
+        banc.connexion(false, true);
+        QVERIFY(QFile::remove(banc.env.comptes.chemin()));
+    }
+    banc.journal.lignes.clear();
+    p.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+    QCOMPARE(banc.journal.lignes.last() == QLatin1String("glissement"), glissement);
+    if (cadre.isEmpty()) {
+        // Hidden or not, the lists are refreshed.
+        QCOMPARE(banc.journal.lignes.count(QStringLiteral("listes vidées")), 1);
+        QVERIFY(banc.journal.lignes.filter(QStringLiteral("ligne A [")).size() == 1);
+    } else {
+        QVERIFY(banc.journal.lignes.contains(cadre));
+    }
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+void TestPlanificateur::lignesDuCycle()
+{
+    Banc banc({session(QStringLiteral("perso"), QStringLiteral("p1"), QStringLiteral("+OK 2 3456")),
+               session(QStringLiteral("travail"), QStringLiteral("p2"), QStringLiteral("+OK 0 0")),
+               QStringLiteral("S: +OK\nC: USER dernier\nS: +OK\nC: PASS p3\nS: -ERR [AUTH] echec")});
+    banc.env.ecrireComptes(";Vigipost\n\n" + section("Perso", "perso", "p1", "", "OUI")
+                           + section("Travail", "travail", "p2", "http://webmail.exemple.invalid/", "OUI")
+                           + section("Ancien", "", "", "", "OUI", "") + section("Bureau", "bureau", "p4", "", "NON")
+                           + section("Minuscule", "minuscule", "p5", "", "oui")
+                           + section("Dernier", "dernier", "p3", "", "OUI"));
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes,
+             QStringList({"cadres masqués", "listes vidées", "ligne Perso [2 messages reçus] | xxx",
+                          "ligne Travail* [0 message reçu] | http://webmail.exemple.invalid/",
+                          "ligne Dernier [ERREUR: passe incorrect] | xxx", Decision, "glissement"}));
+    QCOMPARE(banc.planificateur.TotalMessages(), 2);
+    QCOMPARE(banc.serveur.nombreConnexions(), 3);
+    QCOMPARE(banc.serveur.recu(0), QByteArray("USER perso\r\nPASS p1\r\nSTAT\r\n"));
+    QCOMPARE(banc.serveur.recu(2), QByteArray("USER dernier\r\nPASS p3\r\n"));
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+void TestPlanificateur::fichierLuEnCoursDeCycle()
+{
+    Banc banc({QStringLiteral("S: +OK\nPAUSE\nC: USER a\nS: +OK\nC: PASS pa\nS: +OK\nC: STAT\nS: +OK 1 10"),
+               session(QStringLiteral("c"), QStringLiteral("nouveau"), QStringLiteral("+OK 4 40"))});
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI") + section("B", "b", "pb", "", "OUI")
+                           + section("C", "c", "pc", "", "OUI"));
+
+    banc.planificateur.LancerVerification();
+    QTRY_COMPARE(banc.serveur.nombreConnexions(), 1);
+    // The options window changes the file while the cycle waits for the first server.
+    FichierComptes &comptes = banc.env.comptes;
+    QVERIFY(comptes.EcrireIni(QStringLiteral("B"), QStringLiteral("serveur"), QString()));
+    QVERIFY(comptes.EcrireIni(QStringLiteral("C"), QStringLiteral("passe"), QStringLiteral("nouveau")));
+    QVERIFY(comptes.EcrireIni(QStringLiteral("C"), QStringLiteral("url"), QStringLiteral("http://c.exemple.invalid/")));
+    QVERIFY(comptes.EcrireIni(QStringLiteral("A"), QStringLiteral("url"), QStringLiteral("http://a.exemple.invalid/")));
+    banc.serveur.reprendre(0);
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne A* [1 message reçu] | http://a.exemple.invalid/",
+                          "ligne C* [4 messages reçus] | http://c.exemple.invalid/"}));
+    QCOMPARE(banc.planificateur.TotalMessages(), 5);
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+void TestPlanificateur::totalSansDebordement()
+{
+    Banc banc({session(QStringLiteral("a"), QStringLiteral("pa"), QStringLiteral("+OK 2147483647 1")),
+               session(QStringLiteral("b"), QStringLiteral("pb"), QStringLiteral("+OK 5 5"))});
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI") + section("B", "b", "pb", "", "OUI"));
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne A [2147483647 messages reçus] | xxx", "ligne B [5 messages reçus] | xxx"}));
+    QCOMPARE(banc.planificateur.TotalMessages(), 2147483647);
+}
+
+void TestPlanificateur::retourALaLigneDansLeFichier()
+{
+    Banc banc({session(QStringLiteral("y"), QStringLiteral("py"), QStringLiteral("+OK 1 10"))});
+    banc.env.ecrireComptes(section("X", "x", "secret\rDELE 1", "", "OUI") + section("Y", "y", "py", "", "OUI"));
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne X [ERREUR: caractère interdit dans l'utilisateur ou le passe] | xxx",
+                          "ligne Y [1 message reçu] | xxx"}));
+    QCOMPARE(banc.serveur.nombreConnexions(), 1);
+    QCOMPARE(banc.serveur.recu(0), QByteArray("USER y\r\nPASS py\r\nSTAT\r\n"));
+}
+
+void TestPlanificateur::serveurMuetPuisCompteSuivant()
+{
+    Banc banc({QString(), session(QStringLiteral("b"), QStringLiteral("pb"), QStringLiteral("+OK 1 10"))});
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI") + section("B", "b", "pb", "", "OUI"));
+    banc.planificateur.dialogue().setDelaiMaximal(1000);
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne A [ERREUR: le serveur ne répond pas] | xxx", "ligne B [1 message reçu] | xxx"}));
+    QCOMPARE(banc.planificateur.TotalMessages(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestPlanificateur)
+#include "tst_planificateur.moc"
