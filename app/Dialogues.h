@@ -21,8 +21,10 @@ public:
     virtual bool question(QWidget *parent, const QString &texte,
                           const QString &titre = QStringLiteral("Vigipost")) = 0;
 
-    // The file-open dialog; filters are in Qt's "Description (*.a *.b);;..." form.
+    // The file-open dialog; filters are in Qt's "Description (*.a *.b);;..." form. While the
+    // filter `filtreExecutables` (one of `filtres`, if any) is chosen, only files that can be
+    // executed are listed: where programs have no extension, no pattern can say it.
     // Returns the chosen path, or "" when the user cancels.
     virtual QString fichierAOuvrir(QWidget *parent, const QString &titre, const QString &dossier,
-                                   const QString &filtres) = 0;
+                                   const QString &filtres, const QString &filtreExecutables = QString()) = 0;
 };

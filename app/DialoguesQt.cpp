@@ -1,5 +1,7 @@
 #include "app/DialoguesQt.h"
 
+#include "app/FiltreExecutables.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -47,7 +49,23 @@ bool DialoguesQt::question(QWidget *parent, const QString &texte, const QString 
 }
 
 QString DialoguesQt::fichierAOuvrir(QWidget *parent, const QString &titre, const QString &dossier,
-                                    const QString &filtres)
+                                    const QString &filtres, const QString &filtreExecutables)
 {
-    return QFileDialog::getOpenFileName(parent, titre, dossier, filtres);
+    if (filtreExecutables.isEmpty())
+        return QFileDialog::getOpenFileName(parent, titre, dossier, filtres);
+
+    // The desktop's own dialog cannot hide the files that do not run: Qt's dialog can.
+    QFileDialog dialogue(parent, titre, dossier, filtres);
+    dialogue.setOption(QFileDialog::DontUseNativeDialog);
+    dialogue.setFileMode(QFileDialog::ExistingFile);
+    auto *executables = new FiltreExecutables(&dialogue);
+    dialogue.setProxyModel(executables);
+    const auto choisirFiltre = [executables, filtreExecutables](const QString &filtre) {
+        executables->setActif(filtre == filtreExecutables);
+    };
+    QObject::connect(&dialogue, &QFileDialog::filterSelected, executables, choisirFiltre);
+    choisirFiltre(dialogue.selectedNameFilter());
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return QString();
+    return dialogue.selectedFiles().first();
 }

@@ -9,5 +9,5 @@ public:
     void message(QWidget *parent, const QString &texte, Icone icone, const QString &titre) override;
     bool question(QWidget *parent, const QString &texte, const QString &titre) override;
     QString fichierAOuvrir(QWidget *parent, const QString &titre, const QString &dossier,
-                           const QString &filtres) override;
+                           const QString &filtres, const QString &filtreExecutables) override;
 };

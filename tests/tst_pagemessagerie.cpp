@@ -259,6 +259,8 @@ private Q_SLOTS:
         QVERIFY(QDir::match(motifsDuFiltre(filtres[0]), SystemeOptions::nomExecutable()));
         QVERIFY(QDir::match(motifsDuFiltre(filtres[1]), "sans-extension"));
         QVERIFY(QDir::match(motifsDuFiltre(filtres[1]), "lettre.txt"));
+        QCOMPARE(ctx.env.dialogues.filtresExecutables.first(), SystemeOptions::filtreExecutables());
+        QVERIFY(SystemeOptions::filtreExecutables().isEmpty() || filtres[0] == SystemeOptions::filtreExecutables());
     }
 };
 

@@ -12,8 +12,9 @@ bool FauxDialogues::question(QWidget *, const QString &texte, const QString &tit
 }
 
 QString FauxDialogues::fichierAOuvrir(QWidget *, const QString &titre, const QString &dossier,
-                                      const QString &filtres)
+                                      const QString &filtres, const QString &filtreExecutables)
 {
+    filtresExecutables.append(filtreExecutables);
     titresFichier.append(titre);
     dossiersFichier.append(dossier);
     filtresFichier.append(filtres);

@@ -27,12 +27,12 @@ public:
     void message(QWidget *, const QString &texte, Icone icone, const QString &titre) override;
     bool question(QWidget *, const QString &texte, const QString &titre) override;
     QString fichierAOuvrir(QWidget *, const QString &titre, const QString &dossier,
-                           const QString &filtres) override;
+                           const QString &filtres, const QString &filtreExecutables) override;
 
     QList<Message> messages;           // every message box and question, in order
     QQueue<bool> reponses;             // answers to the next questions; "No" when empty
     QQueue<QString> fichiersChoisis;   // answers to the next file dialogs; "" when empty
-    QStringList titresFichier, filtresFichier, dossiersFichier;
+    QStringList titresFichier, filtresFichier, dossiersFichier, filtresExecutables;
 
     QString dernierTexte() const { return messages.isEmpty() ? QString() : messages.last().texte; }
 };

@@ -80,7 +80,8 @@ void PageMessagerie::parcourir()
 {
     const QString chemin = m_services.dialogues()
                                .fichierAOuvrir(this, QStringLiteral("Parcourir à la recherche d'un programme..."),
-                                               m_services.CheminApplication(), SystemeOptions::filtreProgrammes())
+                                               m_services.CheminApplication(), SystemeOptions::filtreProgrammes(),
+                                               SystemeOptions::filtreExecutables())
                                .trimmed();
     if (chemin.isEmpty())
         return;

@@ -9,6 +9,8 @@ namespace SystemeOptions {
 QString nomExecutable();
 // The file dialogs' filters, in Qt's "Description (*.a);;..." form.
 QString filtreProgrammes();
+// The one of those filters that lists only the files that can be executed, or "".
+QString filtreExecutables();
 QString filtreSons();
 
 }

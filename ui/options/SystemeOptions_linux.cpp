@@ -13,6 +13,11 @@ QString filtreProgrammes()
     return QStringLiteral("Programmes (*);;Tous les fichiers (*)");
 }
 
+QString filtreExecutables()
+{
+    return QStringLiteral("Programmes (*)");
+}
+
 QString filtreSons()
 {
     return QStringLiteral("Fichier son Wave (*.wav);;Tous les fichiers (*)");

@@ -12,6 +12,11 @@ QString filtreProgrammes()
     return QStringLiteral("Programmes (*.exe);;Tous les fichiers (*.*)");
 }
 
+QString filtreExecutables()
+{
+    return QString();
+}
+
 QString filtreSons()
 {
     return QStringLiteral("Fichier son Wave (*.wav);;Tous les fichiers (*.*)");
