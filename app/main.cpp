@@ -9,10 +9,12 @@
 #include "app/frmIntro.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
+#include "ui/mail/frmMail.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <memory>
 
 namespace {
 
@@ -62,7 +64,13 @@ int main(int argc, char *argv[])
     frmIntro intro(services, instance);
     if (!intro.Form_Load())
         return 0;
-    QObject::connect(&intro, &frmIntro::dechargee, &application, &QApplication::quit);
+    // The splash hands over to the notification window, which lives until the user quits.
+    std::unique_ptr<frmMail> fenetre;
+    QObject::connect(&intro, &frmIntro::dechargee, &application, [&] {
+        fenetre = std::make_unique<frmMail>(services);
+        QObject::connect(fenetre.get(), &frmMail::dechargee, &application, &QApplication::quit);
+        fenetre->show();
+    });
     intro.show();
     return application.exec();
 }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "check/Planificateur.h"
+#include "ui/mail/Glissement.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class EtiquetteCliquable;
+class IconeNotification;
+class QFrame;
+class QListWidget;
+class Services;
+
+// The notification window, the program's main window: it waits beyond the right edge of the
+// screen, slides in with the results of the last check (or an information panel), holds, and
+// slides out. It owns the one-second check clock, the tray icon and its menu.
+class frmMail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Twips.
+    static constexpr int Largeur = 3255;
+    static constexpr int Hauteur = 1900;
+    static constexpr int MargeBasse = 500;
+
+    explicit frmMail(Services &services, QWidget *parent = nullptr);
+    ~frmMail() override;
+
+    Planificateur &planificateur() { return m_planificateur; }
+    IconeNotification &iconeNotification() { return *m_iconeNotification; }
+
+    // The display time, in ticks of Timer2.
+    void setDureeAffichage(qint32 ticks) { m_glissement.setDureeAffichage(ticks); }
+    qint32 DureeAffichage() const { return m_glissement.DureeAffichage(); }
+    qint32 CompteurAffichage() const { return m_glissement.CompteurAffichage(); }
+    bool FenetreArrivee() const { return m_glissement.FenetreArrivee(); }
+
+    // Sets the captions of mnuDemarrer and lblMessagerie from the stored mail program name.
+    void MettreAJourLibellesMessagerie();
+    // mnuDemarrer's caption.
+    QString libelleMessagerie() const;
+    void LancerMessagerie(const QString &ligneCommande);
+
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+Q_SIGNALS:
+    // The user has confirmed that he quits: the program ends.
+    void dechargee();
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+    void closeEvent(QCloseEvent *evenement) override;
+
+private:
+    void construireControles();
+    void construireCadre(int index, const QString &explication, const QString &secondeLigne,
+                         int gaucheSecondeLigne, int gaucheLien, const QString &infoBulleLien);
+    void connecterPlanificateur();
+    void connecterMenu();
+    void Form_Load();
+    void Form_Unload();
+    void Form_KeyDown(int touche);
+    void mnuVerifier_Click();
+    void mnuDemarrer_Click();
+    void mnudesactiver_Click();
+    void mnuParametres_Click();
+    void mnuAide_Click();
+    void mnuApropos_Click();
+    void mnuQuitter_Click();
+    void imgFermer_Click();
+    void lblQuitter_Click(int index);
+    void lblQuitter_MouseMove(int index);
+    void cadre_MouseMove();
+    void lstMessages_Click(int index);
+    void afficherCadre(int index);
+    void masquerCadres();
+    void viderListes();
+    void ajouterLigne(const QString &ligne, const QString &adresse);
+    void JouerSon();
+    void placerHorizontalement();
+    int largeurEcran() const;
+
+    Services &m_services;
+    Planificateur m_planificateur;
+    Glissement m_glissement;
+    // Named children, so that tests can hold the real clock still and drive the ticks.
+    QTimer Timer1;
+    QTimer Timer2;
+    int m_hautEnTwips = 0;
+
+    IconeNotification *m_iconeNotification;
+    EtiquetteCliquable *imgFermer = nullptr;
+    EtiquetteCliquable *imgMessagerie = nullptr;
+    EtiquetteCliquable *lblMessagerie = nullptr;
+    std::array<QListWidget *, 2> lstMessages{};
+    std::array<QFrame *, 4> cadre{};
+    std::array<EtiquetteCliquable *, 4> lblQuitter{};
+};
