@@ -52,8 +52,6 @@ Q_SIGNALS:
     void decisionTerminee();
     // The window is to slide into view.
     void glissementDemande();
-    // The cycle itself failed; the text is the failure's own description.
-    void echecSignale(const QString &description);
 
 private:
     void afficherCadre(int index);

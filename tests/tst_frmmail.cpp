@@ -132,7 +132,6 @@ private Q_SLOTS:
     void cadres();
     void liensDesCadres();
     void soulignementDesLiens();
-    void echecDuCycle();
     void touchesDeFonction();
     void verifierMaintenant();
     void desactiverDeuxFois();
@@ -534,16 +533,6 @@ void TestFrmMail::soulignementDesLiens()
     QVERIFY(souligne(0));
     survoler(contexte.cadre(0)->findChild<QLabel *>(QStringLiteral("lblInformation")));
     QVERIFY(!souligne(0));
-}
-
-void TestFrmMail::echecDuCycle()
-{
-    Contexte contexte;
-    Q_EMIT contexte.fenetre->planificateur().echecSignale(QStringLiteral("Opération refusée"));
-    QCOMPARE(contexte.environnement.dialogues.messages.size(), 1);
-    QCOMPARE(contexte.environnement.dialogues.messages.first().texte, QStringLiteral("Opération refusée"));
-    QCOMPARE(contexte.environnement.dialogues.messages.first().icone, Dialogues::Icone::Information);
-    QCOMPARE(contexte.environnement.dialogues.messages.first().titre, QStringLiteral("Vigipost"));
 }
 
 void TestFrmMail::touchesDeFonction()

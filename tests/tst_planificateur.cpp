@@ -45,8 +45,6 @@ public:
         });
         QObject::connect(&planificateur, &Planificateur::decisionTerminee, [this] { lignes << "décision"; });
         QObject::connect(&planificateur, &Planificateur::glissementDemande, [this] { lignes << "glissement"; });
-        QObject::connect(&planificateur, &Planificateur::echecSignale,
-                         [this](const QString &description) { lignes << QStringLiteral("échec ") + description; });
     }
 
     QStringList lignes;

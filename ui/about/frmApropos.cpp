@@ -9,6 +9,7 @@
 #include "store/Reglages.h"
 #include "ui/about/Auteur.h"
 #include "app/EtiquetteCliquable.h"
+#include "app/Polices.h"
 #include "ui/about/InfosSysteme.h"
 #include "ui/about/JoursUtilisation.h"
 #include "ui/registration/frmEnregistrement.h"
@@ -71,9 +72,7 @@ void frmApropos::afficher(Services &services, QWidget *parent)
 void frmApropos::construire()
 {
     setWindowTitle(QStringLiteral("A propos de..."));
-    QFont police(QStringLiteral("Tahoma"));
-    police.setPointSizeF(8.25);
-    setFont(police);
+    setFont(Tahoma(8.25));
     setFixedSize(Twips::enPixels(7200), Twips::enPixels(6600));
 
     auto *Image1 = new QLabel(this);

@@ -10,13 +10,13 @@
 #include "store/Reglages.h"
 #include "ui/about/frmApropos.h"
 #include "app/EtiquetteCliquable.h"
+#include "app/Polices.h"
 #include "ui/mail/IconeNotification.h"
 #include "ui/mail/LancementMessagerie.h"
 #include "ui/options/frmOptions.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -29,19 +29,6 @@ namespace {
 
 const QColor GrisClair(0xE0, 0xE0, 0xE0);
 const QColor BleuClair(0xC0, 0xC0, 0xFF);
-
-QFont tahoma(qreal points, bool gras = false)
-{
-    QFont police(QStringLiteral("Tahoma"));
-    police.setPointSizeF(points);
-    police.setBold(gras);
-    // The fonts that stand in for a missing Tahoma are wider: their condensed form keeps the
-    // texts inside their places.
-    static const bool remplacee = !QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
-    if (remplacee)
-        police.setStretch(QFont::SemiCondensed);
-    return police;
-}
 
 void colorer(QWidget *controle, QPalette::ColorRole role, const QColor &couleur)
 {
@@ -129,10 +116,10 @@ void frmMail::construireControles()
     tracerLigne(this, QStringLiteral("Line1(0)"), 0, 300, 3240, 300, bordure);
     tracerLigne(this, QStringLiteral("Line1(1)"), 0, 1440, 3180, 1440, bordure);
 
-    QLabel *titre = etiquette(this, QStringLiteral("Label2(1)"), QStringLiteral("Vigipost"), tahoma(9, true));
+    QLabel *titre = etiquette(this, QStringLiteral("Label2(1)"), QStringLiteral("Vigipost"), Tahoma(9, true));
     colorer(titre, QPalette::WindowText, BleuClair);
     Twips::placer(titre, 120, 60, 915, 210);
-    QLabel *fermer = etiquette(this, QStringLiteral("Label2(0)"), QStringLiteral("Fermer"), tahoma(8.25),
+    QLabel *fermer = etiquette(this, QStringLiteral("Label2(0)"), QStringLiteral("Fermer"), Tahoma(8.25),
                                QStringLiteral("Fermer la fenêtre"));
     Twips::placer(fermer, 2355, 60, 510, 195);
 
@@ -148,7 +135,7 @@ void frmMail::construireControles()
         lstMessages[index] = new QListWidget(this);
         lstMessages[index]->setObjectName(QStringLiteral("lstMessages(%1)").arg(index));
     }
-    lstMessages[0]->setFont(tahoma(8.25));
+    lstMessages[0]->setFont(Tahoma(8.25));
     lstMessages[0]->setFrameShape(QFrame::NoFrame);
     colorer(lstMessages[0], QPalette::Base, Qt::black);
     colorer(lstMessages[0], QPalette::Text, Qt::yellow);
@@ -170,7 +157,7 @@ void frmMail::construireControles()
 
     lblMessagerie = new EtiquetteCliquable(this);
     lblMessagerie->setObjectName(QStringLiteral("lblMessagerie"));
-    lblMessagerie->setFont(tahoma(8.25));
+    lblMessagerie->setFont(Tahoma(8.25));
     lblMessagerie->setToolTip(QStringLiteral("Démarrer le programme de messagerie"));
     Twips::placer(lblMessagerie, 540, 1560, 2100, 195);
     connect(lblMessagerie, &EtiquetteCliquable::clic, this, &frmMail::mnuDemarrer_Click);
@@ -220,11 +207,11 @@ void frmMail::construireCadre(int index, const QString &explication, const QStri
     panneau->hide();
 
     const QString infoBulle = QStringLiteral("Message d'information");
-    QLabel *texte = etiquette(panneau, QStringLiteral("lblInformation"), explication, tahoma(8.25), infoBulle);
+    QLabel *texte = etiquette(panneau, QStringLiteral("lblInformation"), explication, Tahoma(8.25), infoBulle);
     texte->setWordWrap(true);
     texte->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Twips::placer(texte, 60, 120, 3015, 1035);
-    QLabel *ligne = etiquette(panneau, QStringLiteral("lblInformation"), secondeLigne, tahoma(8.25), infoBulle);
+    QLabel *ligne = etiquette(panneau, QStringLiteral("lblInformation"), secondeLigne, Tahoma(8.25), infoBulle);
     Twips::placer(ligne, gaucheSecondeLigne, 1200, 3075 - gaucheSecondeLigne, 195);
     // Moving over the texts is moving over the panel: the move reaches the panel.
     texte->setMouseTracking(true);
@@ -234,7 +221,7 @@ void frmMail::construireCadre(int index, const QString &explication, const QStri
     lblQuitter[index] = lien;
     lien->setObjectName(QStringLiteral("lblQuitter(%1)").arg(index));
     lien->setText(QStringLiteral("ICI"));
-    lien->setFont(tahoma(8.25));
+    lien->setFont(Tahoma(8.25));
     lien->setToolTip(infoBulleLien);
     colorer(lien, QPalette::WindowText, Qt::blue);
     lien->setMouseTracking(true);
@@ -254,8 +241,6 @@ void frmMail::connecterPlanificateur()
         raise();
         Timer2.start();
     });
-    connect(&m_planificateur, &Planificateur::echecSignale, this,
-            [this](const QString &description) { m_services.dialogues().message(this, description); });
 }
 
 void frmMail::connecterMenu()

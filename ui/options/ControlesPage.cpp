@@ -1,29 +1,18 @@
 #include "ui/options/ControlesPage.h"
 
+#include "app/Polices.h"
 #include "app/Twips.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
 namespace ControlesPage {
 
-QFont tahoma(qreal points, bool gras)
-{
-    QFont police(QStringLiteral("Tahoma"));
-    police.setPointSizeF(points);
-    police.setBold(gras);
-    static const bool remplacee = !QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
-    if (remplacee)
-        police.setStretch(QFont::SemiCondensed);
-    return police;
-}
-
 void ajouterEnTete(QWidget *page, const QString &titre, int largeurTitre, int finLigne)
 {
     QLabel *entete = ajouterLibelle(page, titre, 120, 240, largeurTitre, 210);
-    entete->setFont(tahoma(9, true));
+    entete->setFont(Tahoma(9, true));
     ajouterLigne(page, 480, 120, finLigne);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QString>
 
 class QFrame;
@@ -10,10 +9,6 @@ class QWidget;
 
 // The building blocks that the pages of the options window share, placed in twips.
 namespace ControlesPage {
-
-// Tahoma at the given size; the wider fonts that stand in for it when it is missing are
-// condensed so that the texts keep to their places.
-QFont tahoma(qreal points, bool gras = false);
 
 // The page heading: a bold upper-case label at (120, 240) and the line under it at Y 480.
 void ajouterEnTete(QWidget *page, const QString &titre, int largeurTitre, int finLigne);

@@ -1,6 +1,7 @@
 #include "ui/options/PageComptes.h"
 
 #include "app/Dialogues.h"
+#include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "store/FichierComptes.h"
@@ -80,7 +81,7 @@ void PageComptes::construire()
     ajouterLibelle(this, QStringLiteral("Serveur POP3:"), 120, 2700, 1125, 195);
     QLabel *exemple = ajouterLibelle(this, QStringLiteral("(ex: ") + ExempleServeur + QStringLiteral(")"),
                                      120, 2880, 1140, 165);
-    exemple->setFont(tahoma(6.75));
+    exemple->setFont(Tahoma(6.75));
     txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 1260, 2700, 3375);
     ajouterLibelle(this, QStringLiteral("Utilisateur:"), 120, 3240, 1125, 195);
     txtComptes[Utilisateur] = zone(QStringLiteral("Nom d'utilisateur"), 1260, 3180, 3375);

@@ -1,5 +1,6 @@
 #include "ui/options/frmOptions.h"
 
+#include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "ui/about/frmApropos.h"
@@ -63,7 +64,7 @@ frmOptions::frmOptions(Services &services, frmMail &fenetre)
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
-    setFont(ControlesPage::tahoma(8.25));
+    setFont(Tahoma(8.25));
     setFixedSize(Twips::enPixels(6270), Twips::enPixels(5445));
 
     pageComptes = new PageComptes(services, this);

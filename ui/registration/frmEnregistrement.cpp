@@ -7,6 +7,7 @@
 #include "store/Windows1252.h"
 #include "ui/about/Auteur.h"
 #include "app/EtiquetteCliquable.h"
+#include "app/Polices.h"
 #include "ui/registration/DocumentHtml.h"
 #include "ui/registration/DocumentRtf.h"
 #include "ui/registration/DocumentTexte.h"
@@ -122,9 +123,7 @@ frmEnregistrement::frmEnregistrement(Services &services, QWidget *parent)
     : QDialog(parent)
     , m_services(services)
 {
-    QFont police(QStringLiteral("Tahoma"));
-    police.setPointSizeF(8.25);
-    setFont(police);
+    setFont(Tahoma(8.25));
     setFixedSize(Twips::enPixels(6420), Twips::enPixels(7965));
 
     construireInformation();
