@@ -159,7 +159,8 @@ void frmMail::construireControles()
     lblMessagerie->setObjectName(QStringLiteral("lblMessagerie"));
     lblMessagerie->setFont(Tahoma(8.25));
     lblMessagerie->setToolTip(QStringLiteral("Démarrer le programme de messagerie"));
-    Twips::placer(lblMessagerie, 540, 1560, 2100, 195);
+    // Wider than the 2100 twips of the layout: the stand-in fonts would cut the default caption.
+    Twips::placer(lblMessagerie, 540, 1560, 2640, 195);
     connect(lblMessagerie, &EtiquetteCliquable::clic, this, &frmMail::mnuDemarrer_Click);
 
     construireCadre(0,

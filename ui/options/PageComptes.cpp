@@ -7,9 +7,9 @@
 #include "store/FichierComptes.h"
 #include "store/Windows1252.h"
 #include "ui/options/ControlesPage.h"
-#include "ui/options/Pictogrammes.h"
 #include "ui/options/ZoneTexte.h"
 
+#include <QIcon>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -81,7 +81,10 @@ void PageComptes::construire()
     ajouterLibelle(this, QStringLiteral("Serveur POP3:"), 120, 2700, 1125, 195);
     QLabel *exemple = ajouterLibelle(this, QStringLiteral("(ex: ") + ExempleServeur + QStringLiteral(")"),
                                      120, 2880, 1140, 165);
-    exemple->setFont(Tahoma(6.75));
+    QFont petite = Tahoma(6.75);
+    // The hint must fit before the field even in the wider fonts that stand in for Tahoma.
+    petite.setStretch(QFont::Condensed);
+    exemple->setFont(petite);
     txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 1260, 2700, 3375);
     ajouterLibelle(this, QStringLiteral("Utilisateur:"), 120, 3240, 1125, 195);
     txtComptes[Utilisateur] = zone(QStringLiteral("Nom d'utilisateur"), 1260, 3180, 3375);
@@ -94,7 +97,7 @@ void PageComptes::construire()
 
     cmdSupprimerURL = ajouterBouton(this, QString(), QStringLiteral("Supprime l' URL associée"),
                                     4380, 4140, 255, 315);
-    cmdSupprimerURL->setIcon(Pictogrammes::effacer());
+    cmdSupprimerURL->setIcon(QIcon(QStringLiteral(":/icons/effacer.png")));
     cmdSupprimerURL->setIconSize(QSize(9, 9));
 
     cmdComptes[Ajouter] = ajouterBouton(this, QStringLiteral("&Ajouter"),

@@ -10,10 +10,10 @@
 #include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/PageComptes.h"
-#include "ui/options/Pictogrammes.h"
 #include "ui/options/SystemeOptions.h"
 #include "ui/options/ZoneTexte.h"
 
+#include <QIcon>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -144,7 +144,7 @@ void PageParametres::construire()
     txtSon->setToolTip(QStringLiteral("Son émis lors de la vérification"));
     Twips::placer(txtSon, 180, 2940, 4395, 315);
     cmdSon[Apercu] = ajouterBouton(this, QString(), QStringLiteral("Aperçu du son"), 180, 3300, 375, 315);
-    cmdSon[Apercu]->setIcon(Pictogrammes::lecture());
+    cmdSon[Apercu]->setIcon(QIcon(QStringLiteral(":/icons/lecture.png")));
     cmdSon[Apercu]->setIconSize(QSize(9, 9));
     cmdSon[ParcourirSon] = ajouterBouton(this, QStringLiteral("&Parcourir"), QStringLiteral("Rechercher un son"),
                                          3060, 3300, 1515, 315);

@@ -8,7 +8,6 @@
 #include "ui/options/PageComptes.h"
 #include "ui/options/PageMessagerie.h"
 #include "ui/options/PageParametres.h"
-#include "ui/options/Pictogrammes.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -23,6 +22,7 @@ namespace {
 
 struct DescriptionPage
 {
+    QString image;
     QString libelle;
     QString infobulle;
     QString aide;
@@ -32,11 +32,11 @@ struct DescriptionPage
 };
 
 const std::array<DescriptionPage, 3> Pages = {{
-    {QStringLiteral("Comptes"), QStringLiteral("Options: comptes"), QStringLiteral("comptes.htm"),
+    {QStringLiteral(":/icons/comptes.png"), QStringLiteral("Comptes"), QStringLiteral("Options: comptes"), QStringLiteral("comptes.htm"),
      {360, 270, 570, 570}, 855},
-    {QStringLiteral("Messagerie"), QStringLiteral("Options: messagerie"), QStringLiteral("messagerie.htm"),
+    {QStringLiteral(":/icons/messagerie.png"), QStringLiteral("Messagerie"), QStringLiteral("Options: messagerie"), QStringLiteral("messagerie.htm"),
      {360, 1320, 570, 570}, 1800},
-    {QStringLiteral("Paramètres"), QStringLiteral("Options: paramètres"), QStringLiteral("parametres.htm"),
+    {QStringLiteral(":/icons/parametres.png"), QStringLiteral("Paramètres"), QStringLiteral("Options: paramètres"), QStringLiteral("parametres.htm"),
      {420, 2400, 510, 525}, 2940},
 }};
 
@@ -101,7 +101,7 @@ void frmOptions::construire()
     for (int index = 0; index < int(Pages.size()); ++index) {
         const DescriptionPage &page = Pages[index];
         imgOptions[index] = new QLabel(this);
-        imgOptions[index]->setPixmap(Pictogrammes::page(index));
+        imgOptions[index]->setPixmap(QPixmap(page.image));
         imgOptions[index]->setAlignment(Qt::AlignCenter);
         imgOptions[index]->setToolTip(page.infobulle);
         ControlesPage::avecMain(imgOptions[index]);
