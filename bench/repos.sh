@@ -25,7 +25,7 @@ mesurer() {
     local nom="$1"; shift
     "$@" >/dev/null 2>&1 &
     local pid=$!
-    sleep 5   # start-up done: splash gone, first decision made
+    sleep 20   # start-up done: splash gone, first decision made and its slide over
     local debut; debut=$(tics "$pid")
     sleep "$duree"
     local fin; fin=$(tics "$pid")

@@ -130,7 +130,8 @@ service anvil {
 }
 CONF
 
-    if ! "$dovecot_bin" -c "$dossier/dovecot.conf"; then
+    # Its own log only: a daemon that kept our output open would hang a caller that reads it.
+    if ! "$dovecot_bin" -c "$dossier/dovecot.conf" </dev/null >>"$dossier/dovecot.log" 2>&1; then
         echo "Dovecot n'a pas démarré :" >&2
         tail -n 20 "$dossier/dovecot.log" >&2 2>/dev/null || true
         exit 1
