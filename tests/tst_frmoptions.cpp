@@ -65,6 +65,12 @@ private Q_SLOTS:
         QCOMPARE(options.imgOptions[frmOptions::Parametres]->toolTip(), QStringLiteral("Options: paramètres"));
         QCOMPARE(options.Bouton[frmOptions::Aide]->text(), QStringLiteral("&Aide"));
         QCOMPARE(options.Bouton[frmOptions::Quitter]->toolTip(), QStringLiteral("Fermer la fenêtre"));
+        // Every selector shows the hand but the caption "Messagerie".
+        for (const QLabel *selecteur : options.imgOptions)
+            QCOMPARE(selecteur->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(options.lblOptions[frmOptions::Comptes]->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(options.lblOptions[frmOptions::Messagerie]->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(options.lblOptions[frmOptions::Parametres]->cursor().shape(), Qt::PointingHandCursor);
     }
 
     void sansAucunCompte_data()
@@ -205,6 +211,29 @@ private Q_SLOTS:
         QVERIFY(!ctx.options->isVisible());
         QVERIFY(ctx.env.dialogues.messages.isEmpty());
         VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void echapNeFermePasLaFenetre()
+    {
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        QLineEdit *serveur = ctx.comptes().txtComptes[PageComptes::Serveur];
+        saisir(serveur, "en.cours.exemple.fr");
+
+        QTest::keyClick(serveur, Qt::Key_Escape);
+
+        QVERIFY(ctx.options->isVisible());
+        QCOMPARE(serveur->text(), QStringLiteral("en.cours.exemple.fr"));
+    }
+
+    void clicRelacheHorsDuSelecteur()
+    {
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        QLabel *icone = ctx.options->imgOptions[frmOptions::Messagerie];
+        QTest::mousePress(icone, Qt::LeftButton);
+        QTest::mouseRelease(icone, Qt::LeftButton, {}, QPoint(icone->width() + 20, icone->height() / 2));
+        verifierSelecteurs(*ctx.options, frmOptions::Comptes);
     }
 
     void fondDeLaPageRendSonAspectALURL()

@@ -19,6 +19,29 @@ const QByteArray SectionMaison = "[Maison]\r\n"
 
 const QString Maison = QStringLiteral("Maison");
 
+// The message boxes' fake that notes what the name box showed while each box was open.
+class DialoguesTemoin : public FauxDialogues
+{
+public:
+    void message(QWidget *parent, const QString &texte, Icone icone, const QString &titre) override
+    {
+        noter();
+        FauxDialogues::message(parent, texte, icone, titre);
+    }
+
+    bool question(QWidget *parent, const QString &texte, const QString &titre) override
+    {
+        noter();
+        return FauxDialogues::question(parent, texte, titre);
+    }
+
+    QLineEdit *nom = nullptr;
+    QStringList nomsVus;
+
+private:
+    void noter() { nomsVus.append(nom->text()); }
+};
+
 }
 
 class TestPageComptes : public QObject
@@ -318,6 +341,23 @@ private Q_SLOTS:
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
+    void nomChangeRemisApresLeMessage()
+    {
+        DialoguesTemoin temoin;
+        Contexte ctx(comptesFixture(), reglagesPremierDemarrage(), nullptr, &temoin);
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        temoin.nom = page.txtComptes[PageComptes::Nom];
+        cliquerEntree(page.lstComptes, 1);
+        saisir(page.txtComptes[PageComptes::Nom], " Travail2 ");
+
+        QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+
+        // The refusal is read beside the name that was typed; the stored name comes back after it.
+        QCOMPARE(temoin.nomsVus, QStringList("Travail2"));
+        QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), QStringLiteral("Travail"));
+    }
+
     void modificationEcritQuatreClesEtRelitLeFichier()
     {
         Contexte ctx;
@@ -393,6 +433,25 @@ private Q_SLOTS:
         QCOMPARE(page.nomsComptes(), restants);
         QCOMPARE(page.lstComptes->currentRow(), 0);
         QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), restants.first());
+    }
+
+    void suppressionAnnonceeAvantDeChoisirUnAutreCompte()
+    {
+        DialoguesTemoin temoin;
+        Contexte ctx(comptesFixture(), reglagesPremierDemarrage(), nullptr, &temoin);
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        temoin.nom = page.txtComptes[PageComptes::Nom];
+        cliquerEntree(page.lstComptes, 1);
+        temoin.reponses.enqueue(true);
+
+        QTest::mouseClick(page.cmdComptes[PageComptes::Supprimer], Qt::LeftButton);
+
+        // While the deletion is reported, the fields still show the deleted account; the first
+        // remaining one is chosen only afterwards.
+        QCOMPARE(temoin.messages.last().texte, QStringLiteral("Le compte <Travail> a été supprimé."));
+        QCOMPARE(temoin.nomsVus, QStringList({"Travail", "Travail"}));
+        QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), QStringLiteral("Perso"));
     }
 
     void suppressionDuSeulCompte()

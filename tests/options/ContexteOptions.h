@@ -80,9 +80,10 @@ class Contexte
 public:
     explicit Contexte(const QByteArray &comptes = comptesFixture(),
                       const QMap<QString, QString> &reglages = reglagesPremierDemarrage(),
-                      FausseCleDemarrage *cleDemarrage = nullptr)
+                      FausseCleDemarrage *cleDemarrage = nullptr, FauxDialogues *faussesBoites = nullptr)
         : demarrage(cleDemarrage ? *cleDemarrage : env.demarrage)
-        , services(Services::Plateforme{env.temporaire.filePath(QStringLiteral("programme")), env.dialogues,
+        , dialogues(faussesBoites ? *faussesBoites : env.dialogues)
+        , services(Services::Plateforme{env.temporaire.filePath(QStringLiteral("programme")), dialogues,
                                         env.bureau, env.horloge, env.connexion, env.son, demarrage},
                    env.reglages, env.comptes)
     {
@@ -116,6 +117,8 @@ public:
     EnvironnementTest env;
     // The log-on entry's fake: the environment's own, or one that looks at the moment of the call.
     FausseCleDemarrage &demarrage;
+    // The message boxes' fake: the environment's own, or one that looks at the moment of the call.
+    FauxDialogues &dialogues;
     Services services;
     std::unique_ptr<frmMail> fenetre;
     std::unique_ptr<frmOptions> options;

@@ -7,17 +7,19 @@
 #include "store/FichierComptes.h"
 #include "store/Windows1252.h"
 #include "ui/options/ControlesPage.h"
+#include "ui/options/EchecsEcriture.h"
 #include "ui/options/ZoneTexte.h"
 
-#include <QIcon>
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -244,7 +246,11 @@ void PageComptes::supprimerCompte()
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
         return;
     }
-    delete lstComptes->takeItem(ligne);
+    {
+        // Taking the entry out must not show its neighbour's fields: the list is filled again below.
+        const QSignalBlocker sansSelection(lstComptes);
+        delete lstComptes->takeItem(ligne);
+    }
     m_services.dialogues().message(this, QStringLiteral("Le compte <") + nom + QStringLiteral("> a été supprimé."));
     RemplirListe();
     selectionner(lstComptes->count() > 0 ? 0 : -1);
@@ -257,9 +263,10 @@ void PageComptes::modifierCompte()
         return;
     const QString nomChoisi = lstComptes->item(ligne)->text();
     if (ZoneTexte::rogner(txtComptes[Nom]) != nomChoisi) {
+        m_services.dialogues().message(
+            this, QStringLiteral("Vous ne pouvez pas modifier le nom du compte lors de la modification."));
         ZoneTexte::ecrire(txtComptes[Nom], nomChoisi);
-        refuser(QStringLiteral("Vous ne pouvez pas modifier le nom du compte lors de la modification."),
-                Nom, false);
+        txtComptes[Nom]->setFocus();
         return;
     }
     if (!champsValides(QStringLiteral("Vous devez spécifier un serveur pop pour le compte. (ex: "),
@@ -356,9 +363,7 @@ void PageComptes::signalerEchecEcriture(const QString &operation, const QString 
     m_services.dialogues().message(
         this,
         QStringLiteral("Impossible ") + operation + QStringLiteral(" le compte <") + nom + QStringLiteral(">.")
-            + FinDeLigne + QStringLiteral("Le fichier des comptes [")
-            + QDir::toNativeSeparators(m_services.comptes().chemin())
-            + QStringLiteral("] ne peut pas être écrit."),
+            + FinDeLigne + EchecsEcriture::fichierComptes(m_services.comptes()),
         Dialogues::Icone::Critique);
 }
 

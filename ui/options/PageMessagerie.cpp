@@ -6,6 +6,7 @@
 #include "store/Reglages.h"
 #include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
+#include "ui/options/EchecsEcriture.h"
 #include "ui/options/NomProgramme.h"
 #include "ui/options/SystemeOptions.h"
 #include "ui/options/ZoneTexte.h"
@@ -129,7 +130,7 @@ void PageMessagerie::valider()
     } else {
         m_services.dialogues().message(
             this, QStringLiteral("Le programme de messagerie n'a pas pu être enregistré.") + FinDeLigne
-                      + QStringLiteral("Les réglages de Vigipost ne peuvent pas être écrits."),
+                      + EchecsEcriture::reglages(),
             Dialogues::Icone::Critique);
     }
     // The captions follow what is stored, also after a write that failed part way.

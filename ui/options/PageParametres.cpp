@@ -9,6 +9,7 @@
 #include "store/Reglages.h"
 #include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
+#include "ui/options/EchecsEcriture.h"
 #include "ui/options/PageComptes.h"
 #include "ui/options/SystemeOptions.h"
 #include "ui/options/ZoneTexte.h"
@@ -16,7 +17,6 @@
 #include <QIcon>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -321,12 +321,9 @@ void PageParametres::enregistrer()
     }
     QString message = QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés.");
     if (!reglagesEcrits)
-        message += FinDeLigne + QStringLiteral("Les réglages de Vigipost ne peuvent pas être écrits.");
-    if (!comptesEcrits) {
-        message += FinDeLigne + QStringLiteral("Le fichier des comptes [")
-                   + QDir::toNativeSeparators(m_services.comptes().chemin())
-                   + QStringLiteral("] ne peut pas être écrit.");
-    }
+        message += FinDeLigne + EchecsEcriture::reglages();
+    if (!comptesEcrits)
+        message += FinDeLigne + EchecsEcriture::fichierComptes(m_services.comptes());
     if (!entreeEcrite) {
         message += FinDeLigne
                    + (auDemarrage ? QStringLiteral("Le programme ne peut pas être activé au démarrage de l'ordinateur.")

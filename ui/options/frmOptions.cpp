@@ -10,13 +10,14 @@
 #include "ui/options/PageParametres.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <algorithm>
 
 namespace {
 
@@ -100,25 +101,23 @@ void frmOptions::construire()
 
     for (int index = 0; index < int(Pages.size()); ++index) {
         const DescriptionPage &page = Pages[index];
-        imgOptions[index] = new QLabel(this);
+        imgOptions[index] = new EtiquetteCliquable(this);
         imgOptions[index]->setPixmap(QPixmap(page.image));
         imgOptions[index]->setAlignment(Qt::AlignCenter);
         imgOptions[index]->setToolTip(page.infobulle);
-        ControlesPage::avecMain(imgOptions[index]);
         Twips::placer(imgOptions[index], page.icone[0], page.icone[1], page.icone[2], page.icone[3]);
+        connect(imgOptions[index], &EtiquetteCliquable::clic, this, [this, index] { imgOptions_Click(index); });
 
-        lblOptions[index] = new QLabel(page.libelle, this);
+        lblOptions[index] = new EtiquetteCliquable(page.libelle, this);
         lblOptions[index]->setAlignment(Qt::AlignCenter);
         lblOptions[index]->setToolTip(page.infobulle);
         // Centred across the whole strip, so that the bold caption of the current page fits too.
         Twips::placer(lblOptions[index], 60, page.hautEtiquette, 1275, 195);
         apparenceSelecteur(index, false);
-
-        imgOptions[index]->installEventFilter(this);
-        lblOptions[index]->installEventFilter(this);
+        connect(lblOptions[index], &EtiquetteCliquable::clic, this, [this, index] { lblOptions_Click(index); });
     }
-    ControlesPage::avecMain(lblOptions[Comptes]);
-    ControlesPage::avecMain(lblOptions[Parametres]);
+    // The one selector caption that keeps the ordinary pointer.
+    lblOptions[Messagerie]->unsetCursor();
 
     Bouton[Aide] = ControlesPage::ajouterBouton(this, QStringLiteral("&Aide"), QStringLiteral("Affiche l'aide"),
                                                 120, 4500, 1155, 375);
@@ -214,16 +213,19 @@ void frmOptions::apparenceSelecteur(int index, bool courant)
 
 bool frmOptions::eventFilter(QObject *objet, QEvent *evenement)
 {
-    for (int index = 0; index < int(cadre.size()); ++index) {
-        if (evenement->type() == QEvent::MouseMove && objet == cadre[index]) {
-            cadre_MouseMove(index);
-        } else if (evenement->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent *>(evenement)->button() == Qt::LeftButton) {
-            if (objet == imgOptions[index])
-                imgOptions_Click(index);
-            else if (objet == lblOptions[index])
-                lblOptions_Click(index);
-        }
+    if (evenement->type() == QEvent::MouseMove) {
+        const auto page = std::find(cadre.cbegin(), cadre.cend(), objet);
+        if (page != cadre.cend())
+            cadre_MouseMove(int(page - cadre.cbegin()));
     }
     return QDialog::eventFilter(objet, evenement);
+}
+
+void frmOptions::keyPressEvent(QKeyEvent *evenement)
+{
+    // Only "&Quitter" and the title bar close the window: an Escape pressed in a box would throw
+    // away what is being typed.
+    if (evenement->matches(QKeySequence::Cancel))
+        return;
+    QDialog::keyPressEvent(evenement);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/EtiquetteCliquable.h"
+
 #include <QDialog>
 #include <array>
 
@@ -7,7 +9,6 @@ class PageComptes;
 class PageMessagerie;
 class PageParametres;
 class QFrame;
-class QLabel;
 class QPushButton;
 class Services;
 class frmMail;
@@ -35,12 +36,13 @@ public:
     PageMessagerie *pageMessagerie;
     PageParametres *pageParametres;
     std::array<QFrame *, 3> cadre;
-    std::array<QLabel *, 3> imgOptions;
-    std::array<QLabel *, 3> lblOptions;
+    std::array<EtiquetteCliquable *, 3> imgOptions;
+    std::array<EtiquetteCliquable *, 3> lblOptions;
     std::array<QPushButton *, 2> Bouton;
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     void construire();
