@@ -1,4 +1,3 @@
-#include "store/Windows1252.h"
 #include "tests/support/EnvironnementTest.h"
 #include "ui/registration/DocumentHtml.h"
 #include "ui/registration/DocumentRtf.h"

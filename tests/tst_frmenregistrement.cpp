@@ -1,14 +1,16 @@
-#include "store/Windows1252.h"
 #include "tests/support/EnvironnementTest.h"
 #include "ui/registration/frmEnregistrement.h"
 
 #include "app/EtiquetteCliquable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -53,6 +55,44 @@ bool toutSelectionne(frmEnregistrement &fenetre, int index)
         return champ->selectedText() == champ->text();
     return remarques(fenetre)->textCursor().selectedText() == remarques(fenetre)->toPlainText();
 }
+
+// A document that cannot be removed nor replaced, as when a viewer holds it open on a system
+// that locks open files: its folder is made read-only or, for a super-user who ignores file
+// modes, the document gets the immutable attribute. Undone when it goes out of scope.
+class DocumentVerrouille
+{
+public:
+    explicit DocumentVerrouille(const QString &chemin)
+        : m_chemin(chemin)
+        , m_dossier(QFileInfo(chemin).absolutePath())
+        , m_droits(QFile::permissions(m_dossier))
+    {
+        QFile::setPermissions(m_dossier, QFile::ReadOwner | QFile::ExeOwner);
+        QFile sonde(m_dossier + QStringLiteral("/sonde"));
+        if (!sonde.open(QIODevice::WriteOnly)) {
+            m_actif = true;
+            return;
+        }
+        sonde.remove();
+        QFile::setPermissions(m_dossier, m_droits);
+        m_immuable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_chemin}) == 0;
+        m_actif = m_immuable;
+    }
+    ~DocumentVerrouille()
+    {
+        if (m_immuable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_chemin});
+        QFile::setPermissions(m_dossier, m_droits);
+    }
+    bool actif() const { return m_actif; }
+
+private:
+    QString m_chemin;
+    QString m_dossier;
+    QFile::Permissions m_droits;
+    bool m_immuable = false;
+    bool m_actif = false;
+};
 
 // A program folder with its information text, and a window on its details panel.
 struct Questionnaire
@@ -429,6 +469,59 @@ private Q_SLOTS:
         q.fenetre->cmdEnregistrement->click();
         QCOMPARE(q.env.dialogues.dernierTexte(),
                  QStringLiteral("Aucune application associée avec le type de fichier HTM ."));
+    }
+
+    // The previous document stays when it cannot be replaced: it is not shown or printed in
+    // place of the new one, and the user is told why.
+    void documentQuiNePeutEtreRemplace_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("impression");
+        QTest::newRow("html affiché") << 0 << "formulaire.htm" << false;
+        QTest::newRow("texte imprimé") << 1 << "formulaire.txt" << true;
+        QTest::newRow("rtf affiché") << 2 << "formulaire.rtf" << false;
+    }
+
+    void documentQuiNePeutEtreRemplace()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, nom);
+        QFETCH(bool, impression);
+        Questionnaire q;
+        const QString chemin = q.env.fichier(nom);
+        ecrireFichier(chemin, "ancien");
+        const DocumentVerrouille verrou(chemin);
+        if (!verrou.actif())
+            QSKIP("Impossible ici d'empêcher le remplacement d'un fichier");
+        saisir(*q.fenetre, Champ::Nom, QStringLiteral("Dupont"));
+        q.fenetre->optChoix[format]->click();
+        (impression ? q.fenetre->cmdImprimer : q.fenetre->cmdEnregistrement)->click();
+
+        QVERIFY(q.env.bureau.ouvertures.isEmpty());
+        QVERIFY(q.env.bureau.impressions.isEmpty());
+        QCOMPARE(q.env.dialogues.messages.size(), 1);
+        QCOMPARE(q.env.dialogues.dernierTexte(),
+                 chemin + QStringLiteral("\r\n n'a pas pu être remplacé. Fermez-le s'il est ouvert dans un autre "
+                                         "programme, puis recommencez."));
+        QCOMPARE(q.env.dialogues.messages.last().titre, QStringLiteral("Écriture impossible"));
+        QCOMPARE(q.env.dialogues.messages.last().icone, Dialogues::Icone::Critique);
+        QCOMPARE(lireFichier(chemin), QByteArray("ancien"));
+    }
+
+    // A document that cannot be written and leaves nothing behind is reported missing.
+    void documentNonEcritIntrouvable()
+    {
+        Questionnaire q;
+        const QString chemin = q.env.fichier(QStringLiteral("formulaire.txt"));
+        QVERIFY(QDir().mkpath(chemin + QStringLiteral("/occupe")));
+        saisir(*q.fenetre, Champ::Nom, QStringLiteral("Dupont"));
+        q.fenetre->optChoix[1]->click();
+        q.fenetre->cmdEnregistrement->click();
+
+        QVERIFY(q.env.bureau.ouvertures.isEmpty());
+        QCOMPARE(q.env.dialogues.messages.size(), 1);
+        QCOMPARE(q.env.dialogues.messages.last().titre, QStringLiteral("Fichier introuvable"));
     }
 
     void liensDeLAuteur()

@@ -4,7 +4,6 @@
 #include "app/Dialogues.h"
 #include "app/Services.h"
 
-#include <QDir>
 #include <QUrl>
 
 void Executer(const Services &services, QWidget *fenetre, const QString &fichier, Verbe mode,

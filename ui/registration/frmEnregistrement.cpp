@@ -179,6 +179,7 @@ void frmEnregistrement::construireInformation()
     Twips::placer(cmdOK, 2340, 6780, 1875, 495);
     connect(cmdOK, &QPushButton::clicked, this, &frmEnregistrement::cmdOK_Click);
 
+    // A push button does not wrap its caption: the line break keeps it whole on this narrow button.
     cmdInfoSupp = bouton(QStringLiteral("&Informations\nsupplémentaires"),
                          QStringLiteral("Informations supplémentaires"), fraInformation);
     Twips::placer(cmdInfoSupp, 4260, 6780, 1815, 495);
@@ -257,7 +258,7 @@ void frmEnregistrement::construireCoordonnees()
     txtAdresseAuteur->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Twips::placer(txtAdresseAuteur, 180, 6000, 3915, 735);
 
-    // The credit is wider than a logo box of the original size could show.
+    // A box wide enough for the whole credit, not only for a small logo.
     lblSociete = etiquette(QString(), fraCoordonnees, 4200, 5940, 1935, 345);
     lblSociete->setToolTip(QStringLiteral("Logo"));
     lblSociete->setAlignment(Qt::AlignCenter);
@@ -302,8 +303,8 @@ void frmEnregistrement::construireSupplement()
     connect(lblFermer, &EtiquetteCliquable::clic, fraSupplement, &QWidget::hide);
 
     const QString bulleRemarques = QStringLiteral("Remarques et suggestions");
-    // The answers' column stands further right than in the original layout, so that the
-    // questions stay readable in the wider fonts that replace Tahoma.
+    // The answers' column stands far enough right for the questions to stay readable in the
+    // wider fonts that replace Tahoma.
     etiquette(QStringLiteral("Comment avez-vous connu ce programme ?"), fraSupplement, 180, 540, 3720);
     auto *connu = static_cast<QLineEdit *>(creerChamp(Champ::Connu, fraSupplement, 3960, 480, 1740, 285));
     connu->setReadOnly(true);
@@ -488,7 +489,7 @@ void frmEnregistrement::AfficherOuImprimer(Verbe mode)
         chemin = CreerFichierTexte(reponses);
     else if (optChoix[2]->isChecked())
         chemin = CreerFichierRtf(reponses);
-    else
+    if (chemin.isEmpty())
         return;
     Executer(m_services, this, chemin, mode, false, DocumentTexte(reponses));
 }
@@ -574,26 +575,36 @@ DonneesFormulaire frmEnregistrement::donnees() const
     return reponses;
 }
 
-QString frmEnregistrement::CreerFichierHtml(const DonneesFormulaire &reponses) const
+QString frmEnregistrement::CreerFichierHtml(const DonneesFormulaire &reponses)
 {
     return CreerFichier(QStringLiteral("formulaire.htm"), DocumentHtml(reponses));
 }
 
-QString frmEnregistrement::CreerFichierTexte(const DonneesFormulaire &reponses) const
+QString frmEnregistrement::CreerFichierTexte(const DonneesFormulaire &reponses)
 {
     return CreerFichier(QStringLiteral("formulaire.txt"), DocumentTexte(reponses));
 }
 
-QString frmEnregistrement::CreerFichierRtf(const DonneesFormulaire &reponses) const
+QString frmEnregistrement::CreerFichierRtf(const DonneesFormulaire &reponses)
 {
     return CreerFichier(QStringLiteral("formulaire.rtf"), DocumentRtf(reponses));
 }
 
-QString frmEnregistrement::CreerFichier(const QString &nom, const QString &texteDocument) const
+QString frmEnregistrement::CreerFichier(const QString &nom, const QString &texteDocument)
 {
     const QString chemin = chemin_app() + nom;
-    // A failed write leaves no file, and the hand-over then says the document is missing.
-    EcrireDocument(chemin, texteDocument);
+    // A failed write usually leaves no file, and the hand-over then says the document is
+    // missing. A previous document that could not be replaced (a viewer that holds it open
+    // locks it on some systems) must not be shown in place of the new one.
+    if (!EcrireDocument(chemin, texteDocument) && Services::FichierExiste(chemin)) {
+        m_services.dialogues().message(
+            this,
+            chemin + FinDeLigne
+                + QStringLiteral(" n'a pas pu être remplacé. Fermez-le s'il est ouvert dans un autre programme, "
+                                 "puis recommencez."),
+            Dialogues::Icone::Critique, QStringLiteral("Écriture impossible"));
+        return QString();
+    }
     return chemin;
 }
 

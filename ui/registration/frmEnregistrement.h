@@ -86,10 +86,12 @@ private:
     void refuser(int index, const QString &texte);
     void ecrireChamp(int index, const QString &valeur);
     DonneesFormulaire donnees() const;
-    QString CreerFichierHtml(const DonneesFormulaire &donnees) const;
-    QString CreerFichierTexte(const DonneesFormulaire &donnees) const;
-    QString CreerFichierRtf(const DonneesFormulaire &donnees) const;
-    QString CreerFichier(const QString &nom, const QString &texte) const;
+    // Each writes its document and gives its path, or "" when a previous document could not
+    // be replaced (already said to the user).
+    QString CreerFichierHtml(const DonneesFormulaire &donnees);
+    QString CreerFichierTexte(const DonneesFormulaire &donnees);
+    QString CreerFichierRtf(const DonneesFormulaire &donnees);
+    QString CreerFichier(const QString &nom, const QString &texte);
     QString chemin_app() const;
 
     Services &m_services;
