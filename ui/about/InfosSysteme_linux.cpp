@@ -2,7 +2,7 @@
 
 #include <QStandardPaths>
 
-std::optional<OutilInfosSysteme> TrouverInfosSysteme()
+std::optional<QString> TrouverInfosSysteme()
 {
     // The desktops' own information centres first, then the hardware profilers, then the
     // monitor that at least shows the machine's resources.
@@ -15,7 +15,7 @@ std::optional<OutilInfosSysteme> TrouverInfosSysteme()
     for (const QString &outil : outils) {
         const QString chemin = QStandardPaths::findExecutable(outil);
         if (!chemin.isEmpty())
-            return OutilInfosSysteme{chemin, {}};
+            return chemin;
     }
     return std::nullopt;
 }

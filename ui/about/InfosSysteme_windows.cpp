@@ -21,17 +21,17 @@ std::optional<QString> GetKeyValue(const QString &KeyName, const QString &SubKey
 
 }
 
-std::optional<OutilInfosSysteme> TrouverInfosSysteme()
+std::optional<QString> TrouverInfosSysteme()
 {
     if (const auto chemin = GetKeyValue(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
                                         QStringLiteral("PATH")))
-        return OutilInfosSysteme{*chemin, {}};
+        return chemin;
 
     if (const auto dossier = GetKeyValue(
             QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"))) {
         const QString chemin = *dossier + QStringLiteral("\\MSINFO32.EXE");
         if (Services::FichierExiste(chemin))
-            return OutilInfosSysteme{chemin, {}};
+            return chemin;
     }
     return std::nullopt;
 }

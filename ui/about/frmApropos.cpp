@@ -238,7 +238,7 @@ void frmApropos::lblUrl_Click(int index)
 void frmApropos::StartSysInfo()
 {
     const auto outil = TrouverInfosSysteme();
-    if (!outil || !m_services.bureau().demarrerProgramme(outil->programme, outil->arguments)) {
+    if (!outil || !m_services.bureau().demarrerProgramme(*outil, {})) {
         m_services.dialogues().message(
             this, QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
     }
