@@ -333,9 +333,9 @@ bool frmMail::eventFilter(QObject *objet, QEvent *evenement)
 void frmMail::Form_KeyDown(int touche)
 {
     if (touche == Qt::Key_F1)
-        m_services.AfficherAide(QStringLiteral("aide.htm"), this);
+        mnuAide_Click();
     else if (touche == Qt::Key_F2)
-        frmApropos::afficher(m_services, this);
+        mnuApropos_Click();
 }
 
 void frmMail::Timer1_Timer()
@@ -420,7 +420,7 @@ void frmMail::lblQuitter_Click(int index)
         m_services.connexion().ActiverConnexion();
         break;
     default:
-        frmOptions::afficher(m_services, *this);
+        mnuParametres_Click();
         break;
     }
 }
@@ -428,18 +428,13 @@ void frmMail::lblQuitter_Click(int index)
 void frmMail::lblQuitter_MouseMove(int index)
 {
     cadre_MouseMove();
-    QFont police = lblQuitter[index]->font();
-    police.setUnderline(true);
-    lblQuitter[index]->setFont(police);
+    lblQuitter[index]->souligner(true);
 }
 
 void frmMail::cadre_MouseMove()
 {
-    for (QLabel *lien : lblQuitter) {
-        QFont police = lien->font();
-        police.setUnderline(false);
-        lien->setFont(police);
-    }
+    for (EtiquetteCliquable *lien : lblQuitter)
+        lien->souligner(false);
 }
 
 void frmMail::lstMessages_Click(int index)
