@@ -3,6 +3,7 @@
 #include "app/Bureau.h"
 #include "app/Dialogues.h"
 #include "app/Horloge.h"
+#include "app/RecevoirAvantLesControles.h"
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "app/Version.h"
@@ -158,11 +159,7 @@ void frmApropos::construire()
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmApropos::StartSysInfo);
     connect(lblJours, &EtiquetteCliquable::clic, this, &frmApropos::lblJours_Click);
 
-    // Every key reaches the window first, whichever control has the focus.
-    installEventFilter(this);
-    const QList<QWidget *> controles = findChildren<QWidget *>();
-    for (QWidget *controle : controles)
-        controle->installEventFilter(this);
+    RecevoirAvantLesControles(this);
 }
 
 void frmApropos::Form_Load()

@@ -3,6 +3,7 @@
 #include "app/ConnexionInternet.h"
 #include "app/Dialogues.h"
 #include "app/Horloge.h"
+#include "app/RecevoirAvantLesControles.h"
 #include "app/Services.h"
 #include "app/SortieSon.h"
 #include "app/Twips.h"
@@ -186,13 +187,7 @@ void frmMail::construireControles()
                     QStringLiteral("Cliquez          pour modifier les options."), 120, 720,
                     QStringLiteral("Modifier les options"));
 
-    // The window sees the keys and the clicks before its controls.
-    installEventFilter(this);
-    const auto controles = findChildren<QWidget *>();
-    for (QWidget *controle : controles) {
-        if (controle->window() == this)
-            controle->installEventFilter(this);
-    }
+    RecevoirAvantLesControles(this);
 }
 
 void frmMail::construireCadre(int index, const QString &explication, const QString &secondeLigne,

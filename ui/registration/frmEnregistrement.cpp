@@ -2,6 +2,7 @@
 
 #include "app/Dialogues.h"
 #include "app/Horloge.h"
+#include "app/RecevoirAvantLesControles.h"
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "store/Windows1252.h"
@@ -135,11 +136,7 @@ frmEnregistrement::frmEnregistrement(Services &services, QWidget *parent)
     connect(cmdQuitter, &QPushButton::clicked, this, &frmEnregistrement::reject);
     etiquette(QStringLiteral("Pour afficher l'aide, appuyez sur F1..."), this, 60, 7680, 4500);
 
-    // Every key reaches the window first, whichever control has the focus.
-    installEventFilter(this);
-    const QList<QWidget *> controles = findChildren<QWidget *>();
-    for (QWidget *controle : controles)
-        controle->installEventFilter(this);
+    RecevoirAvantLesControles(this);
 
     Form_Load();
 }
