@@ -5,8 +5,8 @@ set -euo pipefail
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
-         libqt6svg6 dovecot-core dovecot-pop3d xvfb xauth openbox trayer xdotool x11-utils
-         imagemagick pulseaudio pulseaudio-utils sox procps iproute2)
+         dovecot-core dovecot-pop3d xvfb xauth openbox trayer xdotool x11-utils
+         imagemagick pulseaudio pulseaudio-utils procps iproute2)
 manquants=()
 for paquet in "${paquets[@]}"; do
     dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" \
@@ -17,9 +17,19 @@ if ((${#manquants[@]})); then
     sudo_=""
     [[ $(id -u) -eq 0 ]] || sudo_="sudo"
     $sudo_ apt-get update -qq
-    # The packaged Dovecot must not start a system-wide server: our tests start their own.
-    DEBIAN_FRONTEND=noninteractive RUNLEVEL=1 $sudo_ apt-get install -y -qq --no-install-recommends \
-        "${manquants[@]}"
+    # The packaged Dovecot must not start a system-wide server (it would take port 110): the
+    # tests start their own. A policy that refuses service starts holds during the install.
+    politique=/usr/sbin/policy-rc.d
+    politique_posee=""
+    if [[ ! -e $politique ]]; then
+        printf '#!/bin/sh\nexit 101\n' | $sudo_ tee "$politique" > /dev/null
+        $sudo_ chmod 755 "$politique"
+        politique_posee=1
+    fi
+    DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq "${manquants[@]}"
+    if [[ -n $politique_posee ]]; then
+        $sudo_ rm -f "$politique"
+    fi
 fi
 
 export CCACHE_BASEDIR="$racine"
