@@ -2,7 +2,9 @@
 
 #include "app/ConnexionInternet.h"
 #include "app/Dialogues.h"
+#include "app/EtiquetteCliquable.h"
 #include "app/Horloge.h"
+#include "app/Polices.h"
 #include "app/RecevoirAvantLesControles.h"
 #include "app/Services.h"
 #include "app/SortieSon.h"
@@ -10,8 +12,6 @@
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "ui/about/frmApropos.h"
-#include "app/EtiquetteCliquable.h"
-#include "app/Polices.h"
 #include "ui/mail/IconeNotification.h"
 #include "ui/mail/LancementMessagerie.h"
 #include "ui/options/frmOptions.h"
