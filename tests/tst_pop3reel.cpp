@@ -71,6 +71,8 @@ void TestPop3Reel::cleanupTestCase()
 void TestPop3Reel::cycleComplet()
 {
     EnvironnementTest env;
+    // "Introuvable" names a host under .invalid with an empty label: it is refused before any
+    // name server is asked, so the test never leaves this machine.
     env.ecrireComptes(R"(;Vigipost
 
 [Vide]
@@ -122,7 +124,7 @@ passe=
 url=
 verification=OUI
 [Introuvable]
-serveur=pop.vigipost.invalid
+serveur=pop..vigipost.invalid
 utilisateur=un
 passe=passe-un
 url=
