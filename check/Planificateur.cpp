@@ -90,12 +90,12 @@ void Planificateur::verifierCompteSuivant()
 {
     while (!m_sectionsRestantes.isEmpty()) {
         m_sectionCourante = m_sectionsRestantes.takeFirst();
-        const QString serveur = m_comptes.LireIni(m_sectionCourante, QStringLiteral("serveur"));
+        const QString serveur = m_comptes.LireIni(m_sectionCourante, CleCompte::Serveur);
         if (serveur.isEmpty()
-            || m_comptes.LireIni(m_sectionCourante, QStringLiteral("verification")) != QLatin1String("OUI"))
+            || m_comptes.LireIni(m_sectionCourante, CleCompte::Verification) != CleCompte::Oui)
             continue;
-        m_dialogue->demarrer(serveur, m_comptes.LireIni(m_sectionCourante, QStringLiteral("utilisateur")),
-                             m_comptes.LireIni(m_sectionCourante, QStringLiteral("passe")));
+        m_dialogue->demarrer(serveur, m_comptes.LireIni(m_sectionCourante, CleCompte::Utilisateur),
+                             m_comptes.LireIni(m_sectionCourante, CleCompte::Passe));
         return;
     }
     m_cycleEnCours = false;
@@ -105,7 +105,7 @@ void Planificateur::verifierCompteSuivant()
 void Planificateur::finDialogue()
 {
     m_totalMessages = ajouterSansDebordement(m_totalMessages, m_dialogue->nombreMessages());
-    const QString url = m_comptes.LireIni(m_sectionCourante, QStringLiteral("url"));
+    const QString url = m_comptes.LireIni(m_sectionCourante, CleCompte::Url);
     const QString etoile = url.isEmpty() ? QString() : QStringLiteral("*");
     Q_EMIT ligneAjoutee(m_sectionCourante + etoile + m_dialogue->TexteResultat(),
                         url.isEmpty() ? QStringLiteral("xxx") : url);

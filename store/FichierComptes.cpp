@@ -92,11 +92,13 @@ QList<Compte> FichierComptes::comptes() const
     if (!lignes)
         return liste;
     for (const QString &nom : ProfilPrive::sections(*lignes)) {
-        const auto valeur = [&](const char *cle) {
-            return ProfilPrive::lire(*lignes, nom, QLatin1String(cle));
-        };
-        Compte compte{nom, valeur("serveur"), valeur("utilisateur"), valeur("passe"),
-                      valeur("url"), valeur("verification")};
+        const auto valeur = [&](const QString &cle) { return ProfilPrive::lire(*lignes, nom, cle); };
+        Compte compte{nom,
+                      valeur(CleCompte::Serveur),
+                      valeur(CleCompte::Utilisateur),
+                      valeur(CleCompte::Passe),
+                      valeur(CleCompte::Url),
+                      valeur(CleCompte::Verification)};
         if (!compte.serveur.isEmpty())
             liste.append(compte);
     }

@@ -5,6 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+// The keys of an account's section, in the order in which adding an account writes them, and
+// the two values of its "verification" key.
+namespace CleCompte {
+inline const QString Serveur = QStringLiteral("serveur");
+inline const QString Utilisateur = QStringLiteral("utilisateur");
+inline const QString Passe = QStringLiteral("passe");
+inline const QString Url = QStringLiteral("url");
+inline const QString Verification = QStringLiteral("verification");
+inline const QString Oui = QStringLiteral("OUI");
+inline const QString Non = QStringLiteral("NON");
+}
+
 // One account as every reader of the account file sees it.
 struct Compte
 {
@@ -15,7 +27,7 @@ struct Compte
     QString url;
     QString verification;
 
-    bool aVerifier() const { return verification == QLatin1String("OUI"); }
+    bool aVerifier() const { return verification == CleCompte::Oui; }
 };
 
 // The account file config.ini: a private-profile (INI) file in Windows-1252 with CR LF line ends.

@@ -28,13 +28,6 @@ const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
 
-// The keys of an account, in the order in which every operation writes them.
-const QString CleServeur = QStringLiteral("serveur");
-const QString CleUtilisateur = QStringLiteral("utilisateur");
-const QString ClePasse = QStringLiteral("passe");
-const QString CleUrl = QStringLiteral("url");
-const QString CleVerification = QStringLiteral("verification");
-
 // The boxes as their labels name them, for the messages about one of them.
 const std::array<QString, 5> NomsChamps = {
     QStringLiteral("Nom"), QStringLiteral("Serveur POP3"), QStringLiteral("Utilisateur"),
@@ -154,10 +147,10 @@ void PageComptes::lstComptes_Click()
     const QString nom = selection->text();
     const FichierComptes &comptes = m_services.comptes();
     ZoneTexte::ecrire(txtComptes[Nom], nom);
-    ZoneTexte::ecrire(txtComptes[Serveur], comptes.LireIni(nom, CleServeur));
-    ZoneTexte::ecrire(txtComptes[Utilisateur], comptes.LireIni(nom, CleUtilisateur));
-    ZoneTexte::ecrire(txtComptes[Passe], comptes.LireIni(nom, ClePasse));
-    ZoneTexte::ecrire(txtComptes[Url], comptes.LireIni(nom, CleUrl));
+    ZoneTexte::ecrire(txtComptes[Serveur], comptes.LireIni(nom, CleCompte::Serveur));
+    ZoneTexte::ecrire(txtComptes[Utilisateur], comptes.LireIni(nom, CleCompte::Utilisateur));
+    ZoneTexte::ecrire(txtComptes[Passe], comptes.LireIni(nom, CleCompte::Passe));
+    ZoneTexte::ecrire(txtComptes[Url], comptes.LireIni(nom, CleCompte::Url));
 }
 
 void PageComptes::txtComptes_Change()
@@ -214,11 +207,11 @@ void PageComptes::ajouterCompte()
     if (!urlAcceptee() || !champsEnregistrables(Nom))
         return;
 
-    const bool ecrit = ecrire(nom, {{CleServeur, txtComptes[Serveur]->text()},
-                                    {CleUtilisateur, txtComptes[Utilisateur]->text()},
-                                    {ClePasse, txtComptes[Passe]->text()},
-                                    {CleUrl, txtComptes[Url]->text()},
-                                    {CleVerification, QStringLiteral("OUI")}});
+    const bool ecrit = ecrire(nom, {{CleCompte::Serveur, txtComptes[Serveur]->text()},
+                                    {CleCompte::Utilisateur, txtComptes[Utilisateur]->text()},
+                                    {CleCompte::Passe, txtComptes[Passe]->text()},
+                                    {CleCompte::Url, txtComptes[Url]->text()},
+                                    {CleCompte::Verification, CleCompte::Oui}});
     if (!ecrit) {
         signalerEchecEcriture(QStringLiteral("d'ajouter"), nom);
         return;
@@ -238,10 +231,10 @@ void PageComptes::supprimerCompte()
             this, QStringLiteral("Êtes vous sûr(e) de vouloir supprimer le compte selectionné <") + nom
                       + QStringLiteral("> ?")))
         return;
-    const bool ecrit = ecrire(nom, {{CleServeur, QString()},
-                                    {CleUtilisateur, QString()},
-                                    {ClePasse, QString()},
-                                    {CleUrl, QString()}});
+    const bool ecrit = ecrire(nom, {{CleCompte::Serveur, QString()},
+                                    {CleCompte::Utilisateur, QString()},
+                                    {CleCompte::Passe, QString()},
+                                    {CleCompte::Url, QString()}});
     if (!ecrit) {
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
         return;
@@ -276,10 +269,10 @@ void PageComptes::modifierCompte()
     if (!urlAcceptee() || !champsEnregistrables(Serveur))
         return;
 
-    const bool ecrit = ecrire(nomChoisi, {{CleServeur, txtComptes[Serveur]->text()},
-                                          {CleUtilisateur, txtComptes[Utilisateur]->text()},
-                                          {ClePasse, txtComptes[Passe]->text()},
-                                          {CleUrl, txtComptes[Url]->text()}});
+    const bool ecrit = ecrire(nomChoisi, {{CleCompte::Serveur, txtComptes[Serveur]->text()},
+                                          {CleCompte::Utilisateur, txtComptes[Utilisateur]->text()},
+                                          {CleCompte::Passe, txtComptes[Passe]->text()},
+                                          {CleCompte::Url, txtComptes[Url]->text()}});
     if (!ecrit) {
         signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
         return;

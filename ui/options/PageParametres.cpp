@@ -30,7 +30,8 @@ const QString NomEntreeDemarrage = QStringLiteral("Vigipost");
 const QString CleSon = QStringLiteral("son");
 const QString CleTempsAffichage = QStringLiteral("temps affichage");
 const QString CleTempsVerification = QStringLiteral("temps verification");
-const QString CleVerification = QStringLiteral("verification");
+// The setting "1" when only the chosen accounts are checked (each account keeps its own key too).
+const QString CleComptesChoisis = QStringLiteral("verification");
 const QString CleLancementAuDemarrage = QStringLiteral("demarrage");
 const QString CleAffichageZero = QStringLiteral("affichage zero message");
 const QString CleConnexionInactive = QStringLiteral("connexion inactive");
@@ -169,7 +170,7 @@ void PageParametres::charger()
     chkConnexionInactive->setChecked(reglages.lire(CleConnexionInactive) == QLatin1String("1"));
     selectionnerValeur(cboTempsMinutes, reglages.lire(CleTempsVerification));
     remplirVerification(false);
-    const bool choisis = reglages.lire(CleVerification) == QLatin1String("1");
+    const bool choisis = reglages.lire(CleComptesChoisis) == QLatin1String("1");
     optVerification[choisis ? ComptesChoisis : TousLesComptes]->setChecked(true);
     selectionnerValeur(cboTempsSecondes, reglages.lire(CleTempsAffichage));
     ZoneTexte::ecrire(txtSon, reglages.lire(CleSon));
@@ -192,7 +193,7 @@ void PageParametres::remplirVerification(bool cochesDuFichier)
         auto *entree = new QListWidgetItem(nom, lstVerification);
         entree->setFlags(entree->flags() | Qt::ItemIsUserCheckable);
         const bool coche = cochesDuFichier
-                           && m_services.comptes().LireIni(nom, CleVerification) == QLatin1String("OUI");
+                           && m_services.comptes().LireIni(nom, CleCompte::Verification) == CleCompte::Oui;
         entree->setCheckState(coche ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -298,11 +299,11 @@ void PageParametres::enregistrer()
     for (int ligne = 0; ligne < lstVerification->count(); ++ligne) {
         const QListWidgetItem *entree = lstVerification->item(ligne);
         const bool verifie = tous || entree->checkState() == Qt::Checked;
-        comptesEcrits = m_services.comptes().EcrireIni(entree->text(), CleVerification,
-                                                       verifie ? QStringLiteral("OUI") : QStringLiteral("NON"))
+        comptesEcrits = m_services.comptes().EcrireIni(entree->text(), CleCompte::Verification,
+                                                       verifie ? CleCompte::Oui : CleCompte::Non)
                         && comptesEcrits;
     }
-    ecrireReglage(CleVerification, drapeau(!tous));
+    ecrireReglage(CleComptesChoisis, drapeau(!tous));
 
     const bool auDemarrage = chkDemarrage->isChecked();
     ecrireReglage(CleLancementAuDemarrage, drapeau(auDemarrage));
