@@ -116,9 +116,9 @@ void Planificateur::finDecision()
 {
     Q_EMIT decisionTerminee();
     m_compteurVerification = 1;
-    if (m_reglages.lire(QStringLiteral("affichage zero message")) == Oui && m_totalMessages == 0)
+    if (m_reglages.lire(CleReglage::AffichageZeroMessage) == Oui && m_totalMessages == 0)
         return;
-    if (m_reglages.lire(QStringLiteral("connexion inactive")) == Oui && m_cadreVisible == 2)
+    if (m_reglages.lire(CleReglage::ConnexionInactive) == Oui && m_cadreVisible == 2)
         return;
     Q_EMIT glissementDemande();
 }

@@ -5,6 +5,22 @@
 
 class QSettings;
 
+// The keys of the settings, in the order in which the first start writes them.
+namespace CleReglage {
+inline const QString DateDebut = QStringLiteral("date de debut");
+inline const QString DossierApplication = QStringLiteral("dossier application");
+inline const QString CheminMessagerie = QStringLiteral("chemin messagerie");
+inline const QString NomMessagerie = QStringLiteral("nom messagerie");
+inline const QString LigneCommandeMessagerie = QStringLiteral("ligne commande messagerie");
+inline const QString Son = QStringLiteral("son");
+inline const QString TempsAffichage = QStringLiteral("temps affichage");
+inline const QString TempsVerification = QStringLiteral("temps verification");
+inline const QString Verification = QStringLiteral("verification");
+inline const QString Demarrage = QStringLiteral("demarrage");
+inline const QString AffichageZeroMessage = QStringLiteral("affichage zero message");
+inline const QString ConnexionInactive = QStringLiteral("connexion inactive");
+}
+
 // The per-user settings store: application "Vigipost", section "parametres".
 // A missing key reads as ""; values come back exactly as written.
 class Reglages

@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString CleDateDebut = QStringLiteral("date de debut");
 
 const QString TexteInformations = QStringLiteral(
     "Ce programme vérifie votre boite à lettre sur \n"
@@ -170,7 +169,7 @@ void frmApropos::Form_Load()
     lblUrl[0]->setText(Auteur::site());
     lblUrl[1]->setText(Auteur::mail());
 
-    const QDate debut = JoursUtilisation::lireDateDebut(m_services.reglages().lire(CleDateDebut));
+    const QDate debut = JoursUtilisation::lireDateDebut(m_services.reglages().lire(CleReglage::DateDebut));
     lblJours->setText(debut.isValid()
                           ? JoursUtilisation::phrase(debut, m_services.horloge().aujourdhui())
                           : QStringLiteral("Date de première utilisation inconnue"));
@@ -212,7 +211,7 @@ void frmApropos::cmdLicence_Click(int index)
 
 void frmApropos::lblJours_Click()
 {
-    const QDate debut = JoursUtilisation::lireDateDebut(m_services.reglages().lire(CleDateDebut));
+    const QDate debut = JoursUtilisation::lireDateDebut(m_services.reglages().lire(CleReglage::DateDebut));
     const QString texte = debut.isValid()
         ? QStringLiteral("Vous utilisez ce programme depuis le ") + JoursUtilisation::dateLongue(debut)
         : QStringLiteral("La date de première utilisation de ce programme est inconnue.");

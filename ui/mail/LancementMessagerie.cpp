@@ -31,7 +31,7 @@ std::optional<CommandeDecoupee> decouperProgrammeEntreGuillemets(const QString &
 
 QString LibelleMessagerie(const Reglages &reglages)
 {
-    const QString nom = reglages.lire(QStringLiteral("nom messagerie"));
+    const QString nom = reglages.lire(CleReglage::NomMessagerie);
     if (nom.isEmpty())
         return LibelleMessagerieParDefaut;
     return QStringLiteral("Démarrer ") + nom + QStringLiteral("...");
@@ -39,8 +39,8 @@ QString LibelleMessagerie(const Reglages &reglages)
 
 QString LigneCommandeMessagerie(const Reglages &reglages)
 {
-    QString ligne = reglages.lire(QStringLiteral("chemin messagerie"));
-    const QString arguments = reglages.lire(QStringLiteral("ligne commande messagerie"));
+    QString ligne = reglages.lire(CleReglage::CheminMessagerie);
+    const QString arguments = reglages.lire(CleReglage::LigneCommandeMessagerie);
     if (!arguments.isEmpty())
         ligne += u' ' + arguments;
     return ligne;

@@ -268,8 +268,8 @@ void frmMail::Form_Load()
     m_iconeNotification->mnudesactiver()->setChecked(false);
     const Reglages &reglages = m_services.reglages();
     m_planificateur.setIntervalleVerification(
-        multiplierSansDebordement(reglages.lireEntier(QStringLiteral("temps verification")), 60));
-    setDureeAffichage(multiplierSansDebordement(reglages.lireEntier(QStringLiteral("temps affichage")), 10));
+        multiplierSansDebordement(reglages.lireEntier(CleReglage::TempsVerification), 60));
+    setDureeAffichage(multiplierSansDebordement(reglages.lireEntier(CleReglage::TempsAffichage), 10));
 
     Timer2.stop();
     Timer1.start();
@@ -357,7 +357,7 @@ void frmMail::Timer2_Timer()
 
 void frmMail::JouerSon()
 {
-    const QString son = m_services.reglages().lire(QStringLiteral("son"));
+    const QString son = m_services.reglages().lire(CleReglage::Son);
     if (!son.isEmpty() && Services::FichierExiste(son) && m_services.son().nombreSorties() >= 1)
         m_services.son().jouer(son);
 }

@@ -17,9 +17,6 @@
 namespace {
 
 const QString FinDeLigne = QStringLiteral("\r\n");
-const QString CleChemin = QStringLiteral("chemin messagerie");
-const QString CleNom = QStringLiteral("nom messagerie");
-const QString CleLigneCommande = QStringLiteral("ligne commande messagerie");
 const QString CommentEnlever = QStringLiteral(
     "Si vous désirez enlever le programme de messagerie, supprimez toutes les données dans les zones "
     "de texte et appuyez sur le bouton Valider.");
@@ -64,9 +61,9 @@ void PageMessagerie::construire()
 void PageMessagerie::charger()
 {
     const Reglages &reglages = m_services.reglages();
-    ZoneTexte::ecrire(txtMessagerie[Nom], reglages.lire(CleNom));
-    ZoneTexte::ecrire(txtMessagerie[Chemin], reglages.lire(CleChemin));
-    ZoneTexte::ecrire(txtMessagerie[LigneCommande], reglages.lire(CleLigneCommande));
+    ZoneTexte::ecrire(txtMessagerie[Nom], reglages.lire(CleReglage::NomMessagerie));
+    ZoneTexte::ecrire(txtMessagerie[Chemin], reglages.lire(CleReglage::CheminMessagerie));
+    ZoneTexte::ecrire(txtMessagerie[LigneCommande], reglages.lire(CleReglage::LigneCommandeMessagerie));
 }
 
 void PageMessagerie::cmdMessagerie_Click(int index)
@@ -140,9 +137,9 @@ void PageMessagerie::valider()
 bool PageMessagerie::enregistrer()
 {
     Reglages &reglages = m_services.reglages();
-    bool ecrit = reglages.ecrire(CleChemin, txtMessagerie[Chemin]->text());
-    ecrit = reglages.ecrire(CleNom, txtMessagerie[Nom]->text()) && ecrit;
-    return reglages.ecrire(CleLigneCommande, txtMessagerie[LigneCommande]->text()) && ecrit;
+    bool ecrit = reglages.ecrire(CleReglage::CheminMessagerie, txtMessagerie[Chemin]->text());
+    ecrit = reglages.ecrire(CleReglage::NomMessagerie, txtMessagerie[Nom]->text()) && ecrit;
+    return reglages.ecrire(CleReglage::LigneCommandeMessagerie, txtMessagerie[LigneCommande]->text()) && ecrit;
 }
 
 void PageMessagerie::refuser(const QString &message, Champ champ)

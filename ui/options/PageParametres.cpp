@@ -27,14 +27,6 @@ namespace {
 
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString NomEntreeDemarrage = QStringLiteral("Vigipost");
-const QString CleSon = QStringLiteral("son");
-const QString CleTempsAffichage = QStringLiteral("temps affichage");
-const QString CleTempsVerification = QStringLiteral("temps verification");
-// The setting "1" when only the chosen accounts are checked (each account keeps its own key too).
-const QString CleComptesChoisis = QStringLiteral("verification");
-const QString CleLancementAuDemarrage = QStringLiteral("demarrage");
-const QString CleAffichageZero = QStringLiteral("affichage zero message");
-const QString CleConnexionInactive = QStringLiteral("connexion inactive");
 
 QString drapeau(bool coche)
 {
@@ -166,15 +158,15 @@ void PageParametres::construire()
 void PageParametres::charger()
 {
     const Reglages &reglages = m_services.reglages();
-    chkAffichage->setChecked(reglages.lire(CleAffichageZero) == QLatin1String("1"));
-    chkConnexionInactive->setChecked(reglages.lire(CleConnexionInactive) == QLatin1String("1"));
-    selectionnerValeur(cboTempsMinutes, reglages.lire(CleTempsVerification));
+    chkAffichage->setChecked(reglages.lire(CleReglage::AffichageZeroMessage) == QLatin1String("1"));
+    chkConnexionInactive->setChecked(reglages.lire(CleReglage::ConnexionInactive) == QLatin1String("1"));
+    selectionnerValeur(cboTempsMinutes, reglages.lire(CleReglage::TempsVerification));
     remplirVerification(false);
-    const bool choisis = reglages.lire(CleComptesChoisis) == QLatin1String("1");
+    const bool choisis = reglages.lire(CleReglage::Verification) == QLatin1String("1");
     optVerification[choisis ? ComptesChoisis : TousLesComptes]->setChecked(true);
-    selectionnerValeur(cboTempsSecondes, reglages.lire(CleTempsAffichage));
-    ZoneTexte::ecrire(txtSon, reglages.lire(CleSon));
-    chkDemarrage->setChecked(reglages.lire(CleLancementAuDemarrage) == QLatin1String("1"));
+    selectionnerValeur(cboTempsSecondes, reglages.lire(CleReglage::TempsAffichage));
+    ZoneTexte::ecrire(txtSon, reglages.lire(CleReglage::Son));
+    chkDemarrage->setChecked(reglages.lire(CleReglage::Demarrage) == QLatin1String("1"));
     if (m_pageComptes.nomsComptes().isEmpty())
         optVerification[TousLesComptes]->setChecked(true);
 }
@@ -286,9 +278,9 @@ void PageParametres::enregistrer()
     const auto ecrireReglage = [&](const QString &cle, const QString &valeur) {
         reglagesEcrits = reglages.ecrire(cle, valeur) && reglagesEcrits;
     };
-    ecrireReglage(CleSon, txtSon->text());
-    ecrireReglage(CleTempsAffichage, cboTempsSecondes->currentText());
-    ecrireReglage(CleTempsVerification, cboTempsMinutes->currentText());
+    ecrireReglage(CleReglage::Son, txtSon->text());
+    ecrireReglage(CleReglage::TempsAffichage, cboTempsSecondes->currentText());
+    ecrireReglage(CleReglage::TempsVerification, cboTempsMinutes->currentText());
 
     // The running counters go on: only the limits they count to change.
     m_fenetre.setDureeAffichage(cboTempsSecondes->currentText().toInt() * 10);
@@ -303,18 +295,18 @@ void PageParametres::enregistrer()
                                                        verifie ? CleCompte::Oui : CleCompte::Non)
                         && comptesEcrits;
     }
-    ecrireReglage(CleComptesChoisis, drapeau(!tous));
+    ecrireReglage(CleReglage::Verification, drapeau(!tous));
 
     const bool auDemarrage = chkDemarrage->isChecked();
-    ecrireReglage(CleLancementAuDemarrage, drapeau(auDemarrage));
+    ecrireReglage(CleReglage::Demarrage, drapeau(auDemarrage));
     CleDemarrage &entreeDemarrage = m_services.demarrage();
     const bool entreeEcrite =
         auDemarrage ? entreeDemarrage.EcrireCleDemarrage(
                           NomEntreeDemarrage, m_services.CheminApplication() + SystemeOptions::nomExecutable())
                     : entreeDemarrage.SupprimerCleDemarrage(NomEntreeDemarrage);
 
-    ecrireReglage(CleAffichageZero, drapeau(chkAffichage->isChecked()));
-    ecrireReglage(CleConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
+    ecrireReglage(CleReglage::AffichageZeroMessage, drapeau(chkAffichage->isChecked()));
+    ecrireReglage(CleReglage::ConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
 
     if (reglagesEcrits && comptesEcrits && entreeEcrite) {
         m_services.dialogues().message(this, QStringLiteral("Les paramètres ont été enregistrés."));
