@@ -185,7 +185,7 @@ int main(int argc, char *argv[])
     const Mesure attente = mesurer([&] {
         QEventLoop boucle;
         QObject::connect(&dialogue, &DialoguePop3::termine, &boucle, &QEventLoop::quit);
-        dialogue.demarrer(QStringLiteral("127.0.0.1"), QStringLiteral("un"), QStringLiteral("passe-un"));
+        dialogue.demarrer(Compte{QStringLiteral("Muet"), QStringLiteral("127.0.0.1"), QStringLiteral("un"), QStringLiteral("passe-un"), {}, {}, {}, {}, {}});
         boucle.exec();
     });
     sortie << "\nServeur muet : " << QString::number(attente.murMs, 'f', 0) << " ms d'attente, "

@@ -1,15 +1,12 @@
 #include "check/DialoguePop3.h"
 
 #include "check/ReponseStat.h"
-#include "check/TexteErreurSocket.h"
+#include "store/FichierComptes.h"
 #include "store/Windows1252.h"
 
-#include <QTcpSocket>
 #include <optional>
 
 namespace {
-
-const QByteArray FinDeLigne = "\r\n";
 
 // What goes after "USER " or "PASS ": the Windows-1252 bytes, or nothing when the text holds a
 // line break (it would smuggle a command of its own) or a character the wire cannot carry.
@@ -28,70 +25,65 @@ QString texteNombreMessages(qint32 nombre)
 
 }
 
+const QString DialoguePop3::TexteStlsRefuse = QStringLiteral(" [ERREUR: le serveur refuse la connexion sécurisée]");
+const QString DialoguePop3::TexteReglageIncorrect = QStringLiteral(" [ERREUR: réglage de sécurité ou port incorrect]");
+
 DialoguePop3::DialoguePop3(QObject *parent)
     : QObject(parent)
-    , Winsock1(new QTcpSocket(this))
+    , m_liaison(LongueurMaximaleLigne)
 {
-    Winsock1->setObjectName(QStringLiteral("Winsock1"));
-    m_delai.setSingleShot(true);
-    m_delai.setInterval(DelaiMaximalParDefaut);
-    connect(&m_delai, &QTimer::timeout, this,
-            [this] { terminer(QStringLiteral(" [ERREUR: le serveur ne répond pas]")); });
-    connect(Winsock1, &QTcpSocket::readyRead, this, &DialoguePop3::Winsock1_DataArrival);
-    connect(Winsock1, &QTcpSocket::errorOccurred, this, &DialoguePop3::Winsock1_Error);
+    m_liaison.setParent(this);
+    connect(&m_liaison, &LiaisonServeur::ligneRecue, this, &DialoguePop3::traiterLigne);
+    connect(&m_liaison, &LiaisonServeur::chiffrementEtabli, this,
+            [this] { envoyer("USER " + UtilisateurCourant, 1); });
+    connect(&m_liaison, &LiaisonServeur::echec, this, [this](const QString &texte) { terminer(texte); });
 }
 
 DialoguePop3::~DialoguePop3() = default;
 
-void DialoguePop3::demarrer(const QString &serveur, const QString &utilisateur, const QString &passe)
+void DialoguePop3::demarrer(const Compte &compte)
 {
-    Winsock1->abort();
-    m_delai.stop();
-    m_tampon.clear();
+    m_liaison.fermer();
     m_texteResultat.clear();
     m_nombreMessages = 0;
-    ServeurCourant = serveur;
+    m_stlsEnvoye = false;
     m_etatSession = 0;
 
-    const auto utilisateurEnvoye = argumentDeCommande(utilisateur);
-    const auto passeEnvoye = argumentDeCommande(passe);
+    auto connexion = ConnexionCompte::lire(compte);
+    if (!connexion) {
+        terminer(TexteReglageIncorrect);
+        return;
+    }
+    const auto utilisateurEnvoye = argumentDeCommande(compte.utilisateur);
+    const auto passeEnvoye = argumentDeCommande(compte.passe);
     if (!utilisateurEnvoye || !passeEnvoye) {
         terminer(QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"));
         return;
     }
     UtilisateurCourant = *utilisateurEnvoye;
     PasseCourant = *passeEnvoye;
-
-    m_delai.start();
-    Winsock1->connectToHost(ServeurCourant, m_port);
-}
-
-void DialoguePop3::Winsock1_DataArrival()
-{
-    m_tampon += Winsock1->readAll();
-    // POP3 is line-based: a reply is judged once it is whole, however it was cut on the way.
-    while (m_etatSession != 4) {
-        const qsizetype fin = m_tampon.indexOf(FinDeLigne);
-        const bool tropLongue = fin < 0 ? m_tampon.size() >= LongueurMaximaleLigne
-                                        : fin + FinDeLigne.size() > LongueurMaximaleLigne;
-        if (tropLongue) {
-            terminer(QStringLiteral(" [ERREUR: réponse du serveur trop longue]"));
-            return;
-        }
-        if (fin < 0)
-            return;
-        const QByteArray ligne = m_tampon.left(fin);
-        m_tampon.remove(0, fin + FinDeLigne.size());
-        traiterLigne(ligne);
-    }
+    if (m_portImpose != 0)
+        connexion->port = m_portImpose;
+    m_securite = connexion->securite;
+    m_liaison.ouvrir(*connexion);
 }
 
 void DialoguePop3::traiterLigne(const QByteArray &ligne)
 {
+    if (m_stlsEnvoye) {
+        reponseStls(ligne);
+        return;
+    }
     if (ligne.startsWith('+')) {
         switch (m_etatSession) {
         case 0:
-            envoyer("USER " + UtilisateurCourant, 1);
+            if (m_securite == ConnexionCompte::Securite::StartTls) {
+                // Nothing of the account leaves before the connection is encrypted.
+                m_stlsEnvoye = true;
+                m_liaison.envoyer("STLS");
+            } else {
+                envoyer("USER " + UtilisateurCourant, 1);
+            }
             break;
         case 1:
             envoyer("PASS " + PasseCourant, 2);
@@ -114,9 +106,21 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
     }
 }
 
+void DialoguePop3::reponseStls(const QByteArray &ligne)
+{
+    m_stlsEnvoye = false;
+    // Anything but a plain yes ends the dialogue: falling back to clear text would send the
+    // password the user asked to protect.
+    if (ligne.left(3).toUpper() != "+OK" || (ligne.size() > 3 && ligne.at(3) != ' ')) {
+        terminer(TexteStlsRefuse);
+        return;
+    }
+    m_liaison.chiffrer();
+}
+
 void DialoguePop3::envoyer(const QByteArray &commande, qint16 etatSuivant)
 {
-    Winsock1->write(commande + FinDeLigne);
+    m_liaison.envoyer(commande);
     m_etatSession = etatSuivant;
 }
 
@@ -131,23 +135,11 @@ void DialoguePop3::lireStat(const QByteArray &ligne)
     terminer(texteNombreMessages(*nombre));
 }
 
-void DialoguePop3::Winsock1_Error(QAbstractSocket::SocketError erreur)
-{
-    if (m_etatSession == 4)
-        return;
-    // A server that answers and closes at once: its last reply counts before the closing does.
-    Winsock1_DataArrival();
-    if (m_etatSession == 4)
-        return;
-    terminer(texteErreurSocket(erreur, Winsock1->errorString()));
-}
-
 void DialoguePop3::terminer(const QString &texte)
 {
-    m_delai.stop();
+    m_liaison.fermer();
     m_texteResultat = texte;
     m_etatSession = 4;
-    m_tampon.clear();
-    Winsock1->abort();
+    m_stlsEnvoye = false;
     Q_EMIT termine();
 }

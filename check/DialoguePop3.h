@@ -1,37 +1,43 @@
 #pragma once
 
-#include <QAbstractSocket>
+#include "check/LiaisonServeur.h"
+#include "store/ConnexionCompte.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
-class QTcpSocket;
+struct Compte;
 
-// One POP3 dialogue with the server of one account: USER, PASS, STAT, then the count.
-// It never reads, lists or deletes a message. Every dialogue ends, with a result text.
+// One POP3 dialogue with the server of one account: STLS first when the account asks for it,
+// then USER, PASS, STAT, and the count. It never reads, lists or deletes a message. Every
+// dialogue ends, with a result text.
 class DialoguePop3 : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr quint16 PortPop3 = 110;
-    // A slow server answers well within this; a dead one holds the cycle no longer. It bounds the
-    // whole dialogue: name lookup, connection and every reply.
-    static constexpr int DelaiMaximalParDefaut = 30000;
+    static constexpr int DelaiMaximalParDefaut = LiaisonServeur::DelaiMaximalParDefaut;
     // The longest reply line POP3 allows, CR LF included.
     static constexpr qsizetype LongueurMaximaleLigne = 512;
+
+    static const QString TexteStlsRefuse;
+    static const QString TexteReglageIncorrect;
 
     explicit DialoguePop3(QObject *parent = nullptr);
     ~DialoguePop3() override;
 
-    // Tests talk to a loopback server on a port of their own and need a shorter limit.
-    void setPort(quint16 port) { m_port = port; }
-    void setDelaiMaximal(int millisecondes) { m_delai.setInterval(millisecondes); }
+    // Tests and benchmarks that talk to one loopback server send every account to its port;
+    // 0 (the program's case) keeps each account's own.
+    void setPort(quint16 port) { m_portImpose = port; }
+    void setDelaiMaximal(int millisecondes) { m_liaison.setDelaiMaximal(millisecondes); }
+    LiaisonServeur &liaison() { return m_liaison; }
 
-    // Starts a dialogue; it ends with termine(), which comes at once (from inside this call) when
-    // the user name or password cannot be sent. A dialogue still under way is dropped first.
-    void demarrer(const QString &serveur, const QString &utilisateur, const QString &passe);
+    // Starts a dialogue with the account's server, user name and password, over the connection
+    // its security settings ask for; it ends with termine(), which comes at once (from inside
+    // this call) when a setting is not valid or when the user name or password cannot be sent:
+    // then nothing is connected. A dialogue still under way is dropped first.
+    void demarrer(const Compte &compte);
 
     qint16 EtatSession() const { return m_etatSession; }
     QString TexteResultat() const { return m_texteResultat; }
@@ -39,22 +45,21 @@ public:
     qint32 nombreMessages() const { return m_nombreMessages; }
 
 Q_SIGNALS:
-    // EtatSession has reached 4 and the socket is closed.
+    // EtatSession has reached 4 and the connection is closed.
     void termine();
 
 private:
-    void Winsock1_DataArrival();
-    void Winsock1_Error(QAbstractSocket::SocketError erreur);
     void traiterLigne(const QByteArray &ligne);
+    void reponseStls(const QByteArray &ligne);
     void envoyer(const QByteArray &commande, qint16 etatSuivant);
     void lireStat(const QByteArray &ligne);
     void terminer(const QString &texte);
 
-    QTcpSocket *Winsock1;
-    QTimer m_delai;
-    quint16 m_port = PortPop3;
-    QByteArray m_tampon;
-    QString ServeurCourant;
+    LiaisonServeur m_liaison;
+    quint16 m_portImpose = 0;
+    ConnexionCompte::Securite m_securite = ConnexionCompte::Securite::Aucune;
+    // STLS was sent and its reply is awaited; the greeting's EtatSession 0 holds meanwhile.
+    bool m_stlsEnvoye = false;
     QByteArray UtilisateurCourant;
     QByteArray PasseCourant;
     qint16 m_etatSession = 4;

@@ -90,12 +90,10 @@ void Planificateur::verifierCompteSuivant()
 {
     while (!m_sectionsRestantes.isEmpty()) {
         m_sectionCourante = m_sectionsRestantes.takeFirst();
-        const QString serveur = m_comptes.LireIni(m_sectionCourante, CleCompte::Serveur);
-        if (serveur.isEmpty()
-            || m_comptes.LireIni(m_sectionCourante, CleCompte::Verification) != CleCompte::Oui)
+        const Compte compte = m_comptes.compte(m_sectionCourante);
+        if (compte.serveur.isEmpty() || !compte.aVerifier())
             continue;
-        m_dialogue->demarrer(serveur, m_comptes.LireIni(m_sectionCourante, CleCompte::Utilisateur),
-                             m_comptes.LireIni(m_sectionCourante, CleCompte::Passe));
+        m_dialogue->demarrer(compte);
         return;
     }
     m_cycleEnCours = false;

@@ -50,6 +50,20 @@ bool ecrireLignes(const QString &chemin, const QStringList &lignes)
     return fichier.write(octets) == octets.size() && fichier.commit();
 }
 
+Compte compteDe(const QStringList &lignes, const QString &section)
+{
+    const auto valeur = [&](const QString &cle) { return ProfilPrive::lire(lignes, section, cle); };
+    return Compte{section,
+                  valeur(CleCompte::Serveur),
+                  valeur(CleCompte::Utilisateur),
+                  valeur(CleCompte::Passe),
+                  valeur(CleCompte::Url),
+                  valeur(CleCompte::Verification),
+                  valeur(CleCompte::Securite),
+                  valeur(CleCompte::Port),
+                  valeur(CleCompte::Empreinte)};
+}
+
 bool contientFinDeLigne(const QString &texte)
 {
     return texte.contains(QLatin1Char('\r')) || texte.contains(QLatin1Char('\n'));
@@ -85,6 +99,12 @@ QStringList FichierComptes::sections() const
     return lignes ? ProfilPrive::sections(*lignes) : QStringList();
 }
 
+Compte FichierComptes::compte(const QString &section) const
+{
+    const auto lignes = lireLignes(m_chemin);
+    return compteDe(lignes ? *lignes : QStringList(), section);
+}
+
 QList<Compte> FichierComptes::comptes() const
 {
     QList<Compte> liste;
@@ -92,13 +112,7 @@ QList<Compte> FichierComptes::comptes() const
     if (!lignes)
         return liste;
     for (const QString &nom : ProfilPrive::sections(*lignes)) {
-        const auto valeur = [&](const QString &cle) { return ProfilPrive::lire(*lignes, nom, cle); };
-        Compte compte{nom,
-                      valeur(CleCompte::Serveur),
-                      valeur(CleCompte::Utilisateur),
-                      valeur(CleCompte::Passe),
-                      valeur(CleCompte::Url),
-                      valeur(CleCompte::Verification)};
+        Compte compte = compteDe(*lignes, nom);
         if (!compte.serveur.isEmpty())
             liste.append(compte);
     }

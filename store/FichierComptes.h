@@ -13,6 +13,11 @@ inline const QString Utilisateur = QStringLiteral("utilisateur");
 inline const QString Passe = QStringLiteral("passe");
 inline const QString Url = QStringLiteral("url");
 inline const QString Verification = QStringLiteral("verification");
+// Written after the five keys above; an older file without them reads as a clear connection to
+// port 110.
+inline const QString Securite = QStringLiteral("securite");
+inline const QString Port = QStringLiteral("port");
+inline const QString Empreinte = QStringLiteral("empreinte");
 inline const QString Oui = QStringLiteral("OUI");
 inline const QString Non = QStringLiteral("NON");
 }
@@ -26,6 +31,9 @@ struct Compte
     QString passe;
     QString url;
     QString verification;
+    QString securite;
+    QString port;
+    QString empreinte;
 
     bool aVerifier() const { return verification == CleCompte::Oui; }
 };
@@ -48,6 +56,8 @@ public:
     // Windows-1252 byte, a name the format cannot hold, a failed write).
     bool EcrireIni(const QString &section, const QString &cle, const QString &valeur);
 
+    // Every key of one section, read at once; empty values when the section is missing.
+    Compte compte(const QString &section) const;
     // All section names, in file order.
     QStringList sections() const;
     // The accounts: sections whose "serveur" is not empty, in file order.

@@ -1,4 +1,5 @@
 #include "check/DialoguePop3.h"
+#include "store/FichierComptes.h"
 #include "tests/support/ServeurPop3Scripte.h"
 
 #include <QSignalSpy>
@@ -28,9 +29,10 @@ private Q_SLOTS:
     void nouveauDialoguePendantUnAutre();
 
 private:
-    // Runs one dialogue to its end against the server; false when it never ended.
+    // Runs one dialogue to its end against the server; false when it never ended. With
+    // `suivre`, the server sends each piece only once the dialogue's socket has read the last.
     static bool jouer(DialoguePop3 &dialogue, ServeurPop3Scripte &serveur, const QString &utilisateur,
-                      const QString &passe);
+                      const QString &passe, bool suivre = false);
 };
 
 namespace {
@@ -46,14 +48,23 @@ const QString DebutSession = QStringLiteral(R"(
 
 const QByteArray TroisCommandes = "USER alice\r\nPASS secret\r\nSTAT\r\n";
 
+// An account of an older file: no security keys, a clear connection.
+Compte compte(const QString &serveur, const QString &utilisateur, const QString &passe)
+{
+    return Compte{QStringLiteral("Essai"), serveur, utilisateur, passe, {}, CleCompte::Oui, {}, {}, {}};
+}
+
 }
 
 bool TestDialoguePop3::jouer(DialoguePop3 &dialogue, ServeurPop3Scripte &serveur, const QString &utilisateur,
-                             const QString &passe)
+                             const QString &passe, bool suivre)
 {
     QSignalSpy termine(&dialogue, &DialoguePop3::termine);
     dialogue.setPort(serveur.port());
-    dialogue.demarrer(QStringLiteral("127.0.0.1"), utilisateur, passe);
+    dialogue.demarrer(compte(QStringLiteral("127.0.0.1"), utilisateur, passe));
+    // The socket is made by demarrer and connects once the event loop runs.
+    if (suivre)
+        serveur.suivreLectures(dialogue.findChild<QTcpSocket *>(QStringLiteral("Winsock1")));
     return termine.count() == 1 || termine.wait(10000);
 }
 
@@ -226,8 +237,7 @@ void TestDialoguePop3::reponseEnMorceaux()
 
     ServeurPop3Scripte serveur({script});
     DialoguePop3 dialogue;
-    serveur.suivreLectures(dialogue.findChild<QTcpSocket *>(QStringLiteral("Winsock1")));
-    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret")));
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret"), true));
 
     QCOMPARE(dialogue.TexteResultat(), texte);
     QCOMPARE(dialogue.nombreMessages(), nombre);
@@ -303,7 +313,7 @@ void TestDialoguePop3::connexionRefusee()
     DialoguePop3 dialogue;
     QSignalSpy termine(&dialogue, &DialoguePop3::termine);
     dialogue.setPort(port);
-    dialogue.demarrer(QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret"));
+    dialogue.demarrer(compte(QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret")));
     QVERIFY(termine.wait(10000));
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: connexion refusée par le serveur]"));
 }
@@ -313,7 +323,7 @@ void TestDialoguePop3::serveurInconnu()
     // A name that cannot exist fails without asking any name server.
     DialoguePop3 dialogue;
     QSignalSpy termine(&dialogue, &DialoguePop3::termine);
-    dialogue.demarrer(QStringLiteral("serveur..inconnu"), QStringLiteral("alice"), QStringLiteral("secret"));
+    dialogue.demarrer(compte(QStringLiteral("serveur..inconnu"), QStringLiteral("alice"), QStringLiteral("secret")));
     QVERIFY(termine.wait(10000));
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: serveur inconnu]"));
     QCOMPARE(dialogue.EtatSession(), qint16(4));
@@ -341,8 +351,7 @@ void TestDialoguePop3::retourALaLigneJamaisEnvoye()
     const QString texte = dialogue.TexteResultat();
     QCOMPARE(texte, QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"));
     QVERIFY(!texte.contains(QStringLiteral("secret")));
-    QCOMPARE(dialogue.findChild<QTcpSocket *>(QStringLiteral("Winsock1"))->state(),
-             QAbstractSocket::UnconnectedState);
+    QCOMPARE(dialogue.findChild<QTcpSocket *>(), nullptr);
     QCOMPARE(serveur.nombreConnexions(), 0);
 }
 
@@ -352,7 +361,7 @@ void TestDialoguePop3::nouveauDialoguePendantUnAutre()
                                 QStringLiteral("S: +OK\nC: USER bob\nS: +OK\nC: PASS autre\nS: +OK\nC: STAT\nS: +OK 5 50")});
     DialoguePop3 dialogue;
     dialogue.setPort(serveur.port());
-    dialogue.demarrer(QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret"));
+    dialogue.demarrer(compte(QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret")));
     QTRY_COMPARE(serveur.recu(0), QByteArray("USER alice\r\n"));
 
     QVERIFY(jouer(dialogue, serveur, QStringLiteral("bob"), QStringLiteral("autre")));

@@ -96,6 +96,22 @@ private Q_SLOTS:
         QCOMPARE(comptes.LireIni("Travail", "passe"), QString(" mot de passe "));
     }
 
+    void unCompteSeLitEnEntier()
+    {
+        ecrireOctets(chemin(), "[Perso]\r\nport=1995\r\nserveur=pop.exemple.fr\r\nsecurite=SSL\r\n"
+                               "utilisateur=jean\r\nempreinte=AB\r\npasse=secret\r\nverification=OUI\r\n"
+                               "[Ancien]\r\nserveur=pop.ancien.fr\r\n");
+        FichierComptes comptes(chemin());
+        const Compte perso = comptes.compte(QStringLiteral("perso"));
+        QCOMPARE(QStringList({perso.serveur, perso.utilisateur, perso.passe, perso.url, perso.verification,
+                              perso.securite, perso.port, perso.empreinte}),
+                 QStringList({"pop.exemple.fr", "jean", "secret", "", "OUI", "SSL", "1995", "AB"}));
+        // A file written before the security keys existed reads them as empty.
+        const Compte ancien = comptes.compte(QStringLiteral("Ancien"));
+        QCOMPARE(QStringList({ancien.securite, ancien.port, ancien.empreinte}), QStringList({"", "", ""}));
+        QVERIFY(comptes.compte(QStringLiteral("Absent")).serveur.isEmpty());
+    }
+
     void comptesAVerifier_data()
     {
         QTest::addColumn<QByteArray>("texte");

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void fichierLuEnCoursDeCycle();
     void totalSansDebordement();
     void retourALaLigneDansLeFichier();
+    void reglageDeConnexionIncorrect_data();
+    void reglageDeConnexionIncorrect();
     void serveurMuetPuisCompteSuivant();
 };
 
@@ -400,6 +402,39 @@ void TestPlanificateur::retourALaLigneDansLeFichier()
 
     QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
              QStringList({"ligne X [ERREUR: caractère interdit dans l'utilisateur ou le passe] | xxx",
+                          "ligne Y [1 message reçu] | xxx"}));
+    QCOMPARE(banc.serveur.nombreConnexions(), 1);
+    QCOMPARE(banc.serveur.recu(0), QByteArray("USER y\r\nPASS py\r\nSTAT\r\n"));
+}
+
+void TestPlanificateur::reglageDeConnexionIncorrect_data()
+{
+    QTest::addColumn<QByteArray>("cles");
+
+    QTest::newRow("sécurité inconnue") << QByteArray("securite=TLS\n");
+    QTest::newRow("sécurité en minuscules") << QByteArray("securite=ssl\n");
+    QTest::newRow("port nul") << QByteArray("securite=AUCUNE\nport=0\n");
+    QTest::newRow("port trop grand") << QByteArray("port=65536\n");
+    QTest::newRow("port négatif") << QByteArray("port=-110\n");
+    QTest::newRow("port avec une lettre") << QByteArray("port=11O\n");
+    QTest::newRow("empreinte trop courte") << QByteArray("securite=SSL\nempreinte=AB:CD\n");
+    QTest::newRow("empreinte pas hexadécimale") << QByteArray("securite=SSL\nempreinte=") + QByteArray(64, 'G') + "\n";
+}
+
+// A setting the program cannot read never becomes a clear connection: the account gets its line
+// and no connection at all, and the cycle goes on.
+void TestPlanificateur::reglageDeConnexionIncorrect()
+{
+    QFETCH(QByteArray, cles);
+
+    Banc banc({session(QStringLiteral("y"), QStringLiteral("py"), QStringLiteral("+OK 1 10"))});
+    banc.env.ecrireComptes(section("X", "x", "px", "", "OUI") + cles + section("Y", "y", "py", "", "OUI"));
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne X [ERREUR: réglage de sécurité ou port incorrect] | xxx",
                           "ligne Y [1 message reçu] | xxx"}));
     QCOMPARE(banc.serveur.nombreConnexions(), 1);
     QCOMPARE(banc.serveur.recu(0), QByteArray("USER y\r\nPASS py\r\nSTAT\r\n"));

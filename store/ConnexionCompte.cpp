@@ -1,0 +1,93 @@
+#include "store/ConnexionCompte.h"
+
+#include "store/FichierComptes.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+const QString Ssl = QStringLiteral("SSL");
+const QString StartTls = QStringLiteral("STARTTLS");
+const QString Aucune = QStringLiteral("AUCUNE");
+
+bool chiffresSeulement(const QString &texte)
+{
+    return !texte.isEmpty()
+           && std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}
+
+std::optional<ConnexionCompte> ConnexionCompte::lire(const Compte &compte)
+{
+    const auto securite = lireSecurite(compte.securite);
+    if (!securite)
+        return std::nullopt;
+    const auto port = lirePort(compte.port, *securite);
+    const auto empreinte = lireEmpreinte(compte.empreinte);
+    if (!port || !empreinte)
+        return std::nullopt;
+    return ConnexionCompte{compte.serveur, *port, *securite, *empreinte};
+}
+
+std::optional<ConnexionCompte::Securite> ConnexionCompte::lireSecurite(const QString &valeur)
+{
+    if (valeur.isEmpty() || valeur == Aucune)
+        return Securite::Aucune;
+    if (valeur == Ssl)
+        return Securite::Ssl;
+    if (valeur == StartTls)
+        return Securite::StartTls;
+    return std::nullopt;
+}
+
+QString ConnexionCompte::texteSecurite(Securite securite)
+{
+    switch (securite) {
+    case Securite::Ssl:
+        return Ssl;
+    case Securite::StartTls:
+        return StartTls;
+    case Securite::Aucune:
+        break;
+    }
+    return Aucune;
+}
+
+quint16 ConnexionCompte::portParDefaut(Securite securite)
+{
+    return securite == Securite::Ssl ? 995 : 110;
+}
+
+std::optional<quint16> ConnexionCompte::lirePort(const QString &valeur, Securite securite)
+{
+    if (valeur.isEmpty())
+        return portParDefaut(securite);
+    // Five digits at most: no leading zeros can make a longer text pass, and no overflow.
+    if (!chiffresSeulement(valeur) || valeur.size() > 5)
+        return std::nullopt;
+    const int port = valeur.toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+std::optional<QByteArray> ConnexionCompte::lireEmpreinte(const QString &valeur)
+{
+    if (valeur.isEmpty())
+        return QByteArray();
+    QString chiffres = valeur;
+    chiffres.remove(QLatin1Char(':'));
+    const int longueur = QCryptographicHash::hashLength(QCryptographicHash::Sha256) * 2;
+    const bool hexadecimal = std::all_of(chiffres.cbegin(), chiffres.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+    if (chiffres.size() != longueur || !hexadecimal)
+        return std::nullopt;
+    return QByteArray::fromHex(chiffres.toLatin1());
+}
+
+QString ConnexionCompte::texteEmpreinte(const QByteArray &empreinte)
+{
+    return QString::fromLatin1(empreinte.toHex().toUpper());
+}
