@@ -1,7 +1,8 @@
-// Check cycles over 1, 10 and 50 accounts against a local Dovecot: per account, the wall time and
-// this process's CPU time (all threads), next to a minimal blocking client in the same process
-// (connect, USER, PASS, STAT, close) as the floor. Then the CPU time spent while a dialogue
-// waits for a server that says nothing. Run: bench_verification (Dovecot must be installed).
+// Check cycles over 1, 10 and 50 accounts against a local Dovecot, in clear, with STLS and with
+// TLS from the first byte: per account, the wall time and this process's CPU time (all threads),
+// next to a minimal blocking client in the same process (connect, handshake for TLS, USER, PASS,
+// STAT, close) as the floor. Then the CPU time spent while a dialogue waits for a server that
+// says nothing. Run: bench_verification (Dovecot must be installed).
 
 #include "app/ConnexionInternet.h"
 #include "check/DialoguePop3.h"
@@ -14,6 +15,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -68,13 +71,21 @@ bool scriptServeur(const QStringList &arguments, QString &sortie)
     return fini && processus.exitStatus() == QProcess::NormalExit && processus.exitCode() == 0;
 }
 
-void ecrireComptes(const QString &chemin, int nombre)
+// One way of reaching the server, as the accounts of one measured line use it.
+struct Mode
+{
+    QByteArray securite;
+    quint16 port;
+};
+
+void ecrireComptes(const QString &chemin, int nombre, const Mode &mode)
 {
     QByteArray texte = ";Vigipost\r\n\r\n";
     for (int i = 0; i < nombre; ++i) {
         const QByteArray nom = utilisateur(i).toLatin1();
         texte += "[Compte" + QByteArray::number(i) + "]\r\nserveur=127.0.0.1\r\nutilisateur=" + nom + "\r\npasse=passe-"
-                 + nom + "\r\nurl=\r\nverification=OUI\r\n";
+                 + nom + "\r\nurl=\r\nverification=OUI\r\nsecurite=" + mode.securite + "\r\nport="
+                 + QByteArray::number(mode.port) + "\r\n";
     }
     QFile fichier(chemin);
     fichier.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -93,13 +104,23 @@ void cycle(Planificateur &planificateur)
     QObject::disconnect(fin);
 }
 
-// The floor: the same three commands with nothing around them.
-bool clientBrut(quint16 port, const QByteArray &nom)
+// The floor: the same three commands with nothing around them; with authorities, over TLS from
+// the first byte.
+bool clientBrut(quint16 port, const QByteArray &nom, const QList<QSslCertificate> &autorites = {})
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return false;
+    QSslSocket socket;
+    if (autorites.isEmpty()) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(5000))
+            return false;
+    } else {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(autorites);
+        socket.setSslConfiguration(configuration);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        if (!socket.waitForEncrypted(5000))
+            return false;
+    }
     const auto reponse = [&socket] {
         while (!socket.canReadLine()) {
             if (!socket.waitForReadyRead(5000))
@@ -127,53 +148,71 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dossier;
     QTemporaryDir dossierServeur;
-    QTcpServer libre;
+    QTcpServer libre, libreTls;
     libre.listen(QHostAddress::LocalHost, 0);
+    libreTls.listen(QHostAddress::LocalHost, 0);
     const quint16 port = libre.serverPort();
+    const quint16 portTls = libreTls.serverPort();
     libre.close();
+    libreTls.close();
     QString message;
-    if (!scriptServeur({QStringLiteral("start"), dossierServeur.path(), QString::number(port)}, message)) {
+    if (!scriptServeur({QStringLiteral("start"), dossierServeur.path(), QString::number(port), QString::number(portTls)},
+                       message)) {
         sortie << "Dovecot n'a pas pu démarrer : " << message << Qt::endl;
         return 1;
     }
+    const QList<QSslCertificate> autorites =
+        QSslCertificate::fromPath(dossierServeur.filePath(QStringLiteral("tls/autorite.pem")));
 
     ConnexionPresente connexion;
     FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
     Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
     Planificateur planificateur(connexion, comptes, reglages);
-    planificateur.dialogue().setPort(port);
+    planificateur.dialogue().liaison().setAutorites(autorites);
 
+    const Mode Clair{"AUCUNE", port}, Stls{"STARTTLS", port}, Tls{"SSL", portTls};
     // Dovecot starts its authentication and mail processes on first use.
-    ecrireComptes(comptes.chemin(), 4);
-    cycle(planificateur);
+    for (const Mode &mode : {Clair, Stls, Tls}) {
+        ecrireComptes(comptes.chemin(), 4, mode);
+        cycle(planificateur);
+    }
     for (int i = 0; i < 4; ++i)
         clientBrut(port, utilisateur(i).toLatin1());
 
-    sortie << "Cycles de vérification contre Dovecot sur 127.0.0.1:" << port << " (temps par compte, en ms)\n\n";
-    sortie << "comptes  cycles  TotalMessages | programme : mur     CPU | client brut : mur     CPU\n";
-    for (const auto &[nombre, repetitions] : {std::pair{1, 40}, std::pair{10, 8}, std::pair{50, 3}}) {
-        ecrireComptes(comptes.chemin(), nombre);
-        qint32 total = 0;
-        const Mesure programme = mesurer([&] {
-            for (int r = 0; r < repetitions; ++r) {
-                cycle(planificateur);
-                total = planificateur.TotalMessages();
-            }
-        });
-        int echecs = 0;
-        const Mesure brut = mesurer([&] {
-            for (int r = 0; r < repetitions; ++r) {
-                for (int i = 0; i < nombre; ++i)
-                    echecs += clientBrut(port, utilisateur(i).toLatin1()) ? 0 : 1;
-            }
-        });
-        const double dialogues = double(nombre) * repetitions;
-        sortie << qSetFieldWidth(7) << nombre << qSetFieldWidth(8) << repetitions << qSetFieldWidth(15) << total
-               << qSetFieldWidth(0) << " |" << qSetFieldWidth(17) << QString::number(programme.murMs / dialogues, 'f', 2)
-               << qSetFieldWidth(8) << QString::number(programme.cpuMs / dialogues, 'f', 3) << qSetFieldWidth(0) << " |"
-               << qSetFieldWidth(19) << QString::number(brut.murMs / dialogues, 'f', 2) << qSetFieldWidth(8)
-               << QString::number(brut.cpuMs / dialogues, 'f', 3) << qSetFieldWidth(0)
-               << (echecs ? QStringLiteral("  (%1 échecs du client brut)").arg(echecs) : QString()) << "\n";
+    sortie << "Cycles de vérification contre Dovecot sur 127.0.0.1:" << port << " (TLS : " << portTls
+           << ") (temps par compte, en ms)\n\n";
+    sortie << "mode      comptes  cycles  TotalMessages | programme : mur     CPU | client brut : mur     CPU\n";
+    for (const Mode &mode : {Clair, Stls, Tls}) {
+        // STLS has no floor of its own: the raw client speaks clear text or TLS from the start.
+        const bool avecPlancher = mode.securite != Stls.securite;
+        const QList<QSslCertificate> autoritesBrut = mode.securite == Tls.securite ? autorites : QList<QSslCertificate>();
+        for (const auto &[nombre, repetitions] : {std::pair{1, 40}, std::pair{10, 8}, std::pair{50, 3}}) {
+            ecrireComptes(comptes.chemin(), nombre, mode);
+            qint32 total = 0;
+            const Mesure programme = mesurer([&] {
+                for (int r = 0; r < repetitions; ++r) {
+                    cycle(planificateur);
+                    total = planificateur.TotalMessages();
+                }
+            });
+            int echecs = 0;
+            const Mesure brut = mesurer([&] {
+                for (int r = 0; avecPlancher && r < repetitions; ++r) {
+                    for (int i = 0; i < nombre; ++i)
+                        echecs += clientBrut(mode.port, utilisateur(i).toLatin1(), autoritesBrut) ? 0 : 1;
+                }
+            });
+            const double dialogues = double(nombre) * repetitions;
+            sortie << qSetFieldWidth(8) << QString::fromLatin1(mode.securite) << qSetFieldWidth(0) << " "
+                   << qSetFieldWidth(7) << nombre << qSetFieldWidth(8) << repetitions << qSetFieldWidth(15) << total
+                   << qSetFieldWidth(0) << " |" << qSetFieldWidth(17)
+                   << QString::number(programme.murMs / dialogues, 'f', 2) << qSetFieldWidth(8)
+                   << QString::number(programme.cpuMs / dialogues, 'f', 3) << qSetFieldWidth(0) << " |"
+                   << qSetFieldWidth(19) << (avecPlancher ? QString::number(brut.murMs / dialogues, 'f', 2) : "-")
+                   << qSetFieldWidth(8) << (avecPlancher ? QString::number(brut.cpuMs / dialogues, 'f', 3) : "-")
+                   << qSetFieldWidth(0)
+                   << (echecs ? QStringLiteral("  (%1 échecs du client brut)").arg(echecs) : QString()) << "\n";
+        }
     }
 
     // A server that accepts and says nothing: the dialogue waits for its time limit.
@@ -185,7 +224,8 @@ int main(int argc, char *argv[])
     const Mesure attente = mesurer([&] {
         QEventLoop boucle;
         QObject::connect(&dialogue, &DialoguePop3::termine, &boucle, &QEventLoop::quit);
-        dialogue.demarrer(Compte{QStringLiteral("Muet"), QStringLiteral("127.0.0.1"), QStringLiteral("un"), QStringLiteral("passe-un"), {}, {}, {}, {}, {}});
+        dialogue.demarrer(Compte{QStringLiteral("Muet"), QStringLiteral("127.0.0.1"), QStringLiteral("un"),
+                                 QStringLiteral("passe-un"), {}, CleCompte::Oui, {}, {}, {}});
         boucle.exec();
     });
     sortie << "\nServeur muet : " << QString::number(attente.murMs, 'f', 0) << " ms d'attente, "

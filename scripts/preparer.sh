@@ -6,7 +6,7 @@ racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
          dovecot-core dovecot-pop3d xvfb xauth openbox trayer xdotool x11-utils
-         imagemagick pulseaudio pulseaudio-utils procps iproute2)
+         imagemagick pulseaudio pulseaudio-utils procps iproute2 openssl)
 manquants=()
 for paquet in "${paquets[@]}"; do
     dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" \

@@ -1,6 +1,10 @@
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
+#include "store/ConnexionCompte.h"
+#include "tests/support/CertificatsTest.h"
 #include "tests/support/EnvironnementTest.h"
+#include "tests/support/RelaisCapture.h"
+#include "tests/support/ServeurPop3Scripte.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -8,8 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// One check cycle against a real POP3 server, a private Dovecot on a loopback port, over an
-// account file that mixes every kind of account.
+// Check cycles against a real POP3 server, a private Dovecot on loopback ports (clear text with
+// STLS offered, and TLS from the first byte, its certificate signed by an authority made for the
+// test), over account files that mix every kind of account.
 class TestPop3Reel : public QObject
 {
     Q_OBJECT
@@ -18,6 +23,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void cycleComplet();
+    void cycleSecurise();
 
 private:
     // Runs the server script; its exit code, with its output in sortie.
@@ -25,6 +31,7 @@ private:
 
     QTemporaryDir m_dossier;
     quint16 m_port = 0;
+    quint16 m_portTls = 0;
     bool m_demarre = false;
 };
 
@@ -46,13 +53,18 @@ int TestPop3Reel::script(const QStringList &arguments, QString &sortie)
 void TestPop3Reel::initTestCase()
 {
     QVERIFY(m_dossier.isValid());
-    QTcpServer libre;
+    QTcpServer libre, libreTls;
     QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(libreTls.listen(QHostAddress::LocalHost, 0));
     m_port = libre.serverPort();
+    m_portTls = libreTls.serverPort();
     libre.close();
+    libreTls.close();
 
     QString sortie;
-    const int code = script({QStringLiteral("start"), m_dossier.path(), QString::number(m_port)}, sortie);
+    const int code = script({QStringLiteral("start"), m_dossier.path(), QString::number(m_port),
+                             QString::number(m_portTls)},
+                            sortie);
     if (code == 77)
         QSKIP(qPrintable(sortie.trimmed()));
     QVERIFY2(code == 0, qPrintable(sortie));
@@ -171,6 +183,90 @@ verification=OUI
     QCOMPARE(planificateur.TotalMessages(), 127);
     QCOMPARE(glissement.count(), 1);
     QCOMPARE(decision.count(), 1);
+}
+
+void TestPop3Reel::cycleSecurise()
+{
+    CertificatsTest certificats;
+    QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
+    const QList<QSslCertificate> autorite = QSslCertificate::fromPath(m_dossier.filePath(QStringLiteral("tls/autorite.pem")));
+    QCOMPARE(autorite.size(), 1);
+
+    // The secure accounts reach Dovecot through relays that keep every byte the client sent.
+    RelaisCapture relaisTls(m_portTls), relaisStls(m_port);
+    // What Dovecot cannot show: other certificates, and a server that refuses STLS.
+    ServeurPop3Scripte autoSigne({QStringLiteral("S: +OK"),
+                                  QStringLiteral("S: +OK\nC: USER un\nS: +OK\nC: PASS passe-un\nS: +OK\nC: STAT\nS: +OK 4 40")});
+    autoSigne.setChiffrement(certificats.serveurAutoSigne(), true);
+    ServeurPop3Scripte autreNom({QStringLiteral("S: +OK")});
+    autreNom.setChiffrement(certificats.serveurAutreNom(), true);
+    ServeurPop3Scripte sansStls({QStringLiteral("S: +OK\nC: STLS\nS: -ERR non")});
+
+    const QString confiance = ConnexionCompte::texteEmpreinte(CertificatsTest::empreinte(certificats.serveurAutoSigne()));
+    const QString autreEmpreinte = ConnexionCompte::texteEmpreinte(CertificatsTest::empreinte(certificats.serveurAutreNom()));
+    const auto compte = [](const QString &nom, const QString &utilisateur, const QString &cles) {
+        return QStringLiteral("[%1]\nserveur=127.0.0.1\nutilisateur=%2\npasse=passe-%2\nurl=\nverification=OUI\n%3\n")
+            .arg(nom, utilisateur, cles);
+    };
+    const auto port = [](quint16 numero) { return QStringLiteral("port=%1").arg(numero); };
+    EnvironnementTest env;
+    env.ecrireComptes((QStringLiteral(";Vigipost\n\n")
+                       + compte("Tls", "trois", "securite=SSL\n" + port(relaisTls.port()))
+                       + compte("Stls", "un", "securite=STARTTLS\n" + port(relaisStls.port()))
+                       + compte("Clair", "vide", "securite=AUCUNE\n" + port(m_port))
+                       + compte("AncienClair", "beaucoup", port(m_port))
+                       + compte("AutoSigne", "un", "securite=SSL\n" + port(autoSigne.port()))
+                       + compte("AutoSigneDeConfiance", "un",
+                                "securite=SSL\n" + port(autoSigne.port()) + "\nempreinte=" + confiance.toLower())
+                       + compte("MauvaiseEmpreinte", "trois",
+                                "securite=SSL\n" + port(m_portTls) + "\nempreinte=" + autreEmpreinte)
+                       + compte("AutreNom", "un", "securite=SSL\n" + port(autreNom.port()))
+                       + compte("SslSurPortClair", "un", "securite=SSL\n" + port(m_port))
+                       + compte("StlsRefuse", "un", "securite=STARTTLS\n" + port(sansStls.port()))
+                       + compte("MauvaisPort", "un", "securite=SSL\nport=99999")
+                       + compte("ModeInconnu", "un", "securite=TLS"))
+                          .toUtf8());
+
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
+    planificateur.dialogue().liaison().setAutorites(autorite);
+    QStringList lignes;
+    connect(&planificateur, &Planificateur::ligneAjoutee, this,
+            [&](const QString &ligne, const QString &) { lignes << ligne; });
+    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
+
+    planificateur.LancerVerification();
+    QVERIFY(decision.wait(120000));
+
+    QCOMPARE(lignes, QStringList({
+                         "Tls [3 messages reçus]",
+                         "Stls [1 message reçu]",
+                         "Clair [0 message reçu]",
+                         "AncienClair [123 messages reçus]",
+                         "AutoSigne [ERREUR: certificat du serveur refusé]",
+                         "AutoSigneDeConfiance [4 messages reçus]",
+                         "MauvaiseEmpreinte [ERREUR: certificat du serveur refusé]",
+                         "AutreNom [ERREUR: certificat du serveur refusé]",
+                         "SslSurPortClair [ERREUR: connexion sécurisée impossible]",
+                         "StlsRefuse [ERREUR: le serveur refuse la connexion sécurisée]",
+                         "MauvaisPort [ERREUR: réglage de sécurité ou port incorrect]",
+                         "ModeInconnu [ERREUR: réglage de sécurité ou port incorrect]",
+                     }));
+    QCOMPARE(planificateur.TotalMessages(), 3 + 1 + 0 + 123 + 4);
+
+    // On the wire: the secure accounts' names and passwords never crossed in clear.
+    QCOMPARE(relaisTls.nombreConnexions(), 1);
+    QCOMPARE(relaisStls.nombreConnexions(), 1);
+    const QByteArray tls = relaisTls.capture(0);
+    const QByteArray stls = relaisStls.capture(0);
+    QVERIFY(stls.startsWith("STLS\r\n"));
+    for (const QByteArray &secret : {QByteArray("USER"), QByteArray("PASS"), QByteArray("passe-")}) {
+        QVERIFY2(!tls.contains(secret), secret.constData());
+        QVERIFY2(!stls.contains(secret), secret.constData());
+    }
+    QVERIFY(tls.size() > 200);
+    QCOMPARE(sansStls.recu(0), QByteArray("STLS\r\n"));
+    QCOMPARE(autoSigne.recu(0), QByteArray());
+    QCOMPARE(autreNom.recu(0), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestPop3Reel)

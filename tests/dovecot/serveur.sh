@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # A private Dovecot POP3 server for the tests and benchmarks, never the system's own.
 #
-#   serveur.sh start <dossier> <port>   builds a configuration, users and mailboxes in <dossier>
-#                                       (created if needed) and starts Dovecot on 127.0.0.1:<port>
-#   serveur.sh stop <dossier>           stops the instance started in <dossier>, by its process id
+#   serveur.sh start <dossier> <port> [<port-tls>]
+#       builds a configuration, users and mailboxes in <dossier> (created if needed) and starts
+#       Dovecot on 127.0.0.1:<port>. With <port-tls>, Dovecot also offers STLS on <port> and
+#       speaks TLS from the first byte on 127.0.0.1:<port-tls>, with the certificates that
+#       tests/tls/certificats.sh makes in <dossier>/tls: the server's is local.pem (localhost and
+#       127.0.0.1), signed by the test authority <dossier>/tls/autorite.pem. Clear logins stay
+#       allowed on <port>.
+#   serveur.sh stop <dossier>
+#       stops the instance started in <dossier>, by its process id
 #
 # Users (passwd-file, plain-text login allowed on loopback, no delay after a failed login other
 # than Dovecot's own: it answers failures on its next half-second round):
@@ -20,10 +26,11 @@
 set -euo pipefail
 
 usage() {
-    echo "usage : $0 start <dossier> <port> | stop <dossier>" >&2
+    echo "usage : $0 start <dossier> <port> [<port-tls>] | stop <dossier>" >&2
     exit 1
 }
 
+ici="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 dovecot_bin="$(command -v dovecot || true)"
 [[ -z "$dovecot_bin" && -x /usr/sbin/dovecot ]] && dovecot_bin=/usr/sbin/dovecot
 
@@ -37,8 +44,9 @@ creer_boite() {
 }
 
 demarrer() {
-    local dossier="$1" port="$2"
+    local dossier="$1" port="$2" port_tls="$3"
     [[ "$port" =~ ^[0-9]+$ ]] || usage
+    [[ -z "$port_tls" || "$port_tls" =~ ^[0-9]+$ ]] || usage
     if [[ -z "$dovecot_bin" ]]; then
         echo "Dovecot n'est pas installé (paquets dovecot-core et dovecot-pop3d)." >&2
         exit 77
@@ -49,7 +57,7 @@ demarrer() {
         echo "Un Dovecot tourne déjà dans $dossier." >&2
         exit 1
     fi
-    rm -rf "$dossier/run" "$dossier/etat" "$dossier/boites"
+    rm -rf "$dossier/run" "$dossier/etat" "$dossier/boites" "$dossier/tls"
     mkdir -p "$dossier/run" "$dossier/etat" "$dossier/boites"
     # Dovecot's unprivileged processes must be able to reach the user list.
     chmod 755 "$dossier"
@@ -82,6 +90,19 @@ demarrer() {
         exit 1
     fi
 
+    # Without a TLS port, no TLS at all; pop3s still needs its port taken away explicitly.
+    local reglages_tls="ssl = no" ecoute_tls="    port = 0"
+    if [[ -n "$port_tls" ]]; then
+        "$ici/../tls/certificats.sh" "$dossier/tls" || exit 1
+        # No ssl_dh: without Diffie-Hellman parameters Dovecot offers ECDHE key exchanges only,
+        # and making parameters would take seconds at each start.
+        reglages_tls="ssl = yes
+ssl_cert = <$dossier/tls/local.pem
+ssl_key = <$dossier/tls/local.key"
+        ecoute_tls="    address = 127.0.0.1
+    port = $port_tls"
+    fi
+
     cat > "$dossier/dovecot.conf" <<CONF
 protocols = pop3
 listen = 127.0.0.1
@@ -89,7 +110,7 @@ base_dir = $dossier/run
 state_dir = $dossier/etat
 instance_name = vigipost-$(basename "$dossier")
 log_path = $dossier/dovecot.log
-ssl = no
+$reglages_tls
 disable_plaintext_auth = no
 auth_mechanisms = plain
 auth_failure_delay = 0
@@ -118,7 +139,7 @@ service pop3-login {
     port = $port
   }
   inet_listener pop3s {
-    port = 0
+$ecoute_tls
   }
 }
 # No growing delay after failed logins: the tests fail logins on purpose, from one address.
@@ -137,17 +158,20 @@ CONF
         exit 1
     fi
     # Dovecot opens its listeners before it goes to the background; this only makes sure of it.
-    local essai
-    for ((essai = 0; essai < 50; essai++)); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-        sleep 0.1
+    local essai ecoute
+    for ecoute in "$port" ${port_tls:+"$port_tls"}; do
+        for ((essai = 0; essai < 50; essai++)); do
+            (exec 3<>"/dev/tcp/127.0.0.1/$ecoute") 2>/dev/null && break
+            sleep 0.1
+        done
+        if ((essai == 50)); then
+            echo "Dovecot n'écoute pas sur 127.0.0.1:$ecoute." >&2
+            arreter "$dossier"
+            exit 1
+        fi
     done
-    if ((essai == 50)); then
-        echo "Dovecot n'écoute pas sur 127.0.0.1:$port." >&2
-        arreter "$dossier"
-        exit 1
-    fi
-    echo "Dovecot écoute sur 127.0.0.1:$port (pid $(cat "$dossier/run/master.pid"))."
+    echo "Dovecot écoute sur 127.0.0.1:$port${port_tls:+ et, en TLS, sur 127.0.0.1:$port_tls}" \
+        "(pid $(cat "$dossier/run/master.pid"))."
 }
 
 arreter() {
@@ -167,7 +191,7 @@ arreter() {
 }
 
 case "${1:-}" in
-    start) [[ $# -eq 3 ]] || usage; demarrer "$2" "$3" ;;
+    start) [[ $# -eq 3 || $# -eq 4 ]] || usage; demarrer "$2" "$3" "${4:-}" ;;
     stop) [[ $# -eq 2 ]] || usage; arreter "$2" ;;
     *) usage ;;
 esac

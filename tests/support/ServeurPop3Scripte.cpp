@@ -1,15 +1,18 @@
 #include "tests/support/ServeurPop3Scripte.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 
 struct ServeurPop3Scripte::Seance
 {
-    QTcpSocket *socket = nullptr;
+    QSslSocket *socket = nullptr;
     QList<Etape> etapes;
     qsizetype suivante = 0;
     QByteArray recu;
     qsizetype recuLu = 0;
     bool enPause = false;
+    // Between the start of a handshake and its success; forever after a failed one.
+    bool enNegociation = false;
+    bool chiffree = false;
     // Something was sent that the followed client has not read yet.
     bool lectureAttendue = false;
     bool fermee = false;
@@ -31,6 +34,19 @@ ServeurPop3Scripte::~ServeurPop3Scripte()
         delete seance->socket;
         delete seance;
     }
+}
+
+void ServeurPop3Scripte::Ecoute::incomingConnection(qintptr descripteur)
+{
+    auto *socket = new QSslSocket(this);
+    socket->setSocketDescriptor(descripteur);
+    addPendingConnection(socket);
+}
+
+void ServeurPop3Scripte::setChiffrement(const QSslConfiguration &configuration, bool desLaConnexion)
+{
+    m_chiffrement = configuration;
+    m_chiffrementDesLaConnexion = desLaConnexion;
 }
 
 void ServeurPop3Scripte::suivreLectures(QTcpSocket *client)
@@ -57,6 +73,11 @@ void ServeurPop3Scripte::reprendre(int connexion)
 QByteArray ServeurPop3Scripte::recu(int connexion) const
 {
     return connexion < m_seances.size() ? m_seances.at(connexion)->recu : QByteArray();
+}
+
+bool ServeurPop3Scripte::chiffree(int connexion) const
+{
+    return connexion < m_seances.size() && m_seances.at(connexion)->chiffree;
 }
 
 bool ServeurPop3Scripte::connexionFermee(int connexion) const
@@ -89,6 +110,8 @@ QList<ServeurPop3Scripte::Etape> ServeurPop3Scripte::lireScript(const QString &s
             etapes.append(Etape{Etape::Pause, {}});
         else if (ligne == QLatin1String("FERMER"))
             etapes.append(Etape{Etape::Fermeture, {}});
+        else if (ligne == QLatin1String("TLS"))
+            etapes.append(Etape{Etape::Chiffrement, {}});
         else
             qFatal("Ligne de script inconnue : %s", qPrintable(ligne));
     }
@@ -97,16 +120,21 @@ QList<ServeurPop3Scripte::Etape> ServeurPop3Scripte::lireScript(const QString &s
 
 void ServeurPop3Scripte::nouvelleConnexion()
 {
-    while (QTcpSocket *socket = m_serveur.nextPendingConnection()) {
+    while (QTcpSocket *connexion = m_serveur.nextPendingConnection()) {
         auto *seance = new Seance;
-        seance->socket = socket;
+        seance->socket = static_cast<QSslSocket *>(connexion);
         const int numero = int(m_seances.size());
         if (numero < m_scripts.size())
             seance->etapes = lireScript(m_scripts.at(numero));
         else if (m_ecart.isEmpty())
             m_ecart = QStringLiteral("connexion %1 inattendue").arg(numero);
+        if (m_chiffrement) {
+            seance->socket->setSslConfiguration(*m_chiffrement);
+            if (m_chiffrementDesLaConnexion)
+                seance->etapes.prepend(Etape{Etape::Chiffrement, {}});
+        }
         m_seances.append(seance);
-        connect(socket, &QTcpSocket::readyRead, this, [this, seance] {
+        connect(seance->socket, &QSslSocket::readyRead, this, [this, seance] {
             const QByteArray arrive = seance->socket->readAll();
             seance->recu += arrive;
             const bool attendu = seance->suivante < seance->etapes.size()
@@ -115,14 +143,19 @@ void ServeurPop3Scripte::nouvelleConnexion()
                 m_ecart = QStringLiteral("reçu hors de son tour : ") + QString::fromLatin1(arrive.toPercentEncoding());
             avancer(*seance);
         });
-        connect(socket, &QTcpSocket::disconnected, this, [seance] { seance->fermee = true; });
+        connect(seance->socket, &QSslSocket::disconnected, this, [seance] { seance->fermee = true; });
+        connect(seance->socket, &QSslSocket::encrypted, this, [this, seance] {
+            seance->enNegociation = false;
+            seance->chiffree = true;
+            avancer(*seance);
+        });
         avancer(*seance);
     }
 }
 
 void ServeurPop3Scripte::avancer(Seance &seance)
 {
-    while (seance.suivante < seance.etapes.size() && !seance.enPause) {
+    while (seance.suivante < seance.etapes.size() && !seance.enPause && !seance.enNegociation) {
         const Etape &etape = seance.etapes.at(seance.suivante);
         switch (etape.genre) {
         case Etape::Envoi:
@@ -153,6 +186,12 @@ void ServeurPop3Scripte::avancer(Seance &seance)
             break;
         case Etape::Fermeture:
             seance.socket->disconnectFromHost();
+            break;
+        case Etape::Chiffrement:
+            if (!m_chiffrement)
+                qFatal("Étape TLS sans setChiffrement()");
+            seance.enNegociation = true;
+            seance.socket->startServerEncryption();
             break;
         }
         ++seance.suivante;
