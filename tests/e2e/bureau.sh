@@ -152,20 +152,26 @@ fi
 
 # --- The server, the program folder, the settings ----------------------------------------------
 
-etape "Serveur POP3 réel sur 127.0.0.1:110"
+etape "Serveur POP3 réel sur 127.0.0.1:110, et en TLS sur 127.0.0.1:995"
 statut=0
-"$ici/../dovecot/serveur.sh" start "$temporaire/dovecot" 110 || statut=$?
+"$ici/../dovecot/serveur.sh" start "$temporaire/dovecot" 110 995 || statut=$?
 ((statut == 77)) && ignorer "Dovecot n'est pas installé."
-((statut == 0)) || echec "Dovecot n'a pas démarré sur le port 110."
+((statut == 0)) || echec "Dovecot n'a pas démarré sur les ports 110 et 995."
 dovecot_demarre=1
 
 # A copy of the program folder: the program finds its account file and help pages beside itself.
 programme="$temporaire/programme"
 cp -r "$(dirname "$executable")" "$programme"
+# The secure account trusts the test server's certificate by its fingerprint, as a user does
+# through the test button: the program itself keeps only the system's authorities.
+empreinte="$(openssl x509 -in "$temporaire/dovecot/tls/local.pem" -noout -fingerprint -sha256)"
+empreinte="${empreinte#*=}"
 printf '%s\r\n' '[Perso]' 'serveur=127.0.0.1' 'utilisateur=trois' 'passe=passe-trois' \
     'url=https://courrier.exemple.invalid/' 'verification=OUI' \
     '[Vide]' 'serveur=127.0.0.1' 'utilisateur=vide' 'passe=passe-vide' 'verification=OUI' \
     '[Travail]' 'serveur=127.0.0.1' 'utilisateur=un' 'passe=mauvais-passe' 'verification=OUI' \
+    '[Securise]' 'serveur=127.0.0.1' 'utilisateur=beaucoup' 'passe=passe-beaucoup' 'url=' 'verification=OUI' \
+    'securite=SSL' 'port=995' "empreinte=$empreinte" \
     > "$programme/config.ini"
 
 son=""
@@ -316,8 +322,10 @@ refus_vu() { grep -q 'auth failed.*user=<un>' "$temporaire/dovecot/dovecot.log";
 attendre 10 "la connexion du compte trois" connecte trois
 attendre 10 "la connexion du compte vide" connecte vide
 attendre 10 "le refus du mauvais mot de passe du compte un" refus_vu
+connecte_tls() { grep -q 'Login: user=<beaucoup>.*, TLS' "$temporaire/dovecot/dovecot.log"; }
+attendre 10 "la connexion en TLS du compte beaucoup" connecte_tls
 grep -q 'del=0/3' "$temporaire/dovecot/dovecot.log" || echec "la boîte du compte trois a changé."
-echo "   le serveur a vu : trois et vide connectés, un refusé ; aucun message supprimé"
+echo "   le serveur a vu : trois et vide connectés, un refusé, beaucoup connecté en TLS ; aucun message supprimé"
 
 if ((son_verifiable)); then
     pic=0
