@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the program at rest, as it runs all day: resident memory and CPU time over a minute
-# of idling, next to a bare Qt window. Runs under its own Xvfb with a private home.
+# of idling, next to a bare Qt window, and whether the TLS library was loaded. The program runs
+# twice: without accounts, then with one clear account checked once (its server is a closed
+# port), which must not load TLS. Runs under its own Xvfb with a private home.
 # Usage: bench/repos.sh [build folder] [seconds]
 set -euo pipefail
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,10 +32,15 @@ mesurer() {
     sleep "$duree"
     local fin; fin=$(tics "$pid")
     local hz; hz=$(getconf CLK_TCK)
-    awk -v nom="$nom" -v rss="$(rss "$pid")" -v t="$((fin - debut))" -v hz="$hz" -v d="$duree" \
-        'BEGIN { printf "%-22s RSS %6d kB   CPU au repos %6.2f ms/min\n", nom, rss, t * 1000 / hz * 60 / d }'
+    local tls=non
+    grep -qE 'libssl|opensslbackend' "/proc/$pid/maps" && tls=oui
+    awk -v nom="$nom" -v rss="$(rss "$pid")" -v t="$((fin - debut))" -v hz="$hz" -v d="$duree" -v tls="$tls" \
+        'BEGIN { printf "%-26s RSS %6d kB   CPU au repos %6.2f ms/min   TLS chargé : %s\n", nom, rss, t * 1000 / hz * 60 / d, tls }'
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
 mesurer "fenetre Qt nue" "$construction/bench/bench_fenetre_nue"
 mesurer "vigipost" "$travail/programme/vigipost"
+printf '[Essai]\r\nserveur=127.0.0.1\r\nutilisateur=essai\r\npasse=essai\r\nurl=\r\nverification=OUI\r\nport=1\r\n' \
+    > "$travail/programme/config.ini"
+mesurer "vigipost, un compte en clair" "$travail/programme/vigipost"

@@ -32,7 +32,7 @@ void LiaisonServeur::ouvrir(const ConnexionCompte &connexion)
 {
     fermer();
     m_connexion = connexion;
-    m_refus = CertificatRefuse();
+    m_refus.reset();
     m_enNegociation = false;
 
     // A clear account never loads the TLS library: most of a day's checks need none of it.
@@ -138,8 +138,7 @@ void LiaisonServeur::erreurSocket(QAbstractSocket::SocketError erreur)
     lire();
     if (!m_ouverte)
         return;
-    const bool refus = !m_refus.erreurs.isEmpty() || m_refus.empreinteDifferente;
-    if (erreur == QAbstractSocket::SslHandshakeFailedError && refus)
+    if (erreur == QAbstractSocket::SslHandshakeFailedError && m_refus)
         echouer(TexteCertificatRefuse);
     else if (m_enNegociation)
         echouer(TexteChiffrementImpossible);
@@ -149,17 +148,13 @@ void LiaisonServeur::erreurSocket(QAbstractSocket::SocketError erreur)
 
 void LiaisonServeur::erreursCertificat(const QList<QSslError> &erreurs)
 {
-    m_refus.certificat = socketSecurise()->peerCertificate();
-    m_refus.erreurs = erreurs;
-    if (m_connexion.empreinte.isEmpty())
-        return;
-    if (empreinteAcceptee()) {
+    const bool epingle = !m_connexion.empreinte.isEmpty();
+    if (epingle && empreinteAcceptee()) {
         // The user trusts this very certificate, whoever signed it and whatever name it bears.
-        m_refus = CertificatRefuse();
         socketSecurise()->ignoreSslErrors();
-    } else {
-        m_refus.empreinteDifferente = true;
+        return;
     }
+    m_refus = CertificatRefuse{socketSecurise()->peerCertificate(), erreurs, epingle};
 }
 
 void LiaisonServeur::chiffre()

@@ -11,6 +11,7 @@
 #include <QSslError>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 class QSslSocket;
 class QTcpSocket;
@@ -62,7 +63,7 @@ public:
 
     bool ouverte() const { return m_ouverte; }
     // After an echec() for a refused certificate.
-    const CertificatRefuse &certificatRefuse() const { return m_refus; }
+    CertificatRefuse certificatRefuse() const { return m_refus.value_or(CertificatRefuse()); }
 
     // The result texts of the secure connection's failures.
     static const QString TexteCertificatRefuse;
@@ -96,5 +97,7 @@ private:
     bool m_ouverte = false;
     // A handshake is under way: a connection lost now is a secure connection that failed.
     bool m_enNegociation = false;
-    CertificatRefuse m_refus;
+    // Only made on a refusal: an empty certificate would load the TLS library, which a program
+    // with clear accounts only never needs.
+    std::optional<CertificatRefuse> m_refus;
 };
