@@ -1,8 +1,17 @@
 #include "tests/options/ContexteOptions.h"
 
+#include "check/LiaisonServeur.h"
+#include "tests/support/CertificatsTest.h"
+#include "tests/support/ServeurPop3Scripte.h"
+#include "ui/options/DescriptionCertificat.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleOptionFrame>
 
 using namespace Options;
@@ -15,11 +24,51 @@ const QByteArray SectionMaison = "[Maison]\r\n"
                                  "utilisateur=jean.dupont@exemple.fr\r\n"
                                  "passe=\" mot de passe\"\r\n"
                                  "url=\r\n"
-                                 "verification=OUI\r\n";
+                                 "verification=OUI\r\n"
+                                 "securite=SSL\r\n"
+                                 "port=995\r\n"
+                                 "empreinte=\r\n";
 
-const QString Maison = QStringLiteral("Maison");
+// Ancien (no security keys), Banque (SSL, port 1995, a trusted certificate), Coffre (SSL),
+// Chiffre (STARTTLS), Clair (AUCUNE, port 2110), Abime (SSL, an unreadable fingerprint),
+// Minuscules (SSL, Banque's fingerprint in lower case with colons) and Bizarre (a security no
+// version knows).
+QByteArray comptesSecurite()
+{
+    return enCrLf(lireOctets(QStringLiteral(VIGIPOST_FIXTURES "/options/comptes_securite.ini")));
+}
 
-// The message boxes' fake that notes what the name box showed while each box was open.
+const QString EmpreinteBanque = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
+
+const QString PortIncorrect = QStringLiteral("Le port doit être un nombre de 1 à 65535.\r\n"
+                                             "Laissez la zone vide pour utiliser le port habituel du mode choisi.");
+const QString SecuriteManquante = QStringLiteral("Vous devez choisir la sécurité de la connexion au serveur.");
+const QString QuestionConfiance = QStringLiteral("Faire confiance à ce certificat pour ce compte ?");
+
+QString questionEnClair(const QString &nom)
+{
+    return "Le mot de passe du compte <" + nom + "> circulera en clair sur le réseau.\r\n"
+           "Voulez-vous vraiment enregistrer ce compte sans connexion sécurisée ?";
+}
+
+// A POP3 session that ends with a count, for the user jean and the password secret.
+QString sessionJusquAuNombre(int nombre)
+{
+    return "S: +OK pret\nC: USER jean\nS: +OK\nC: PASS secret\nS: +OK\nC: STAT\nS: +OK "
+           + QString::number(nombre) + " 1200";
+}
+
+// The fingerprint as the question shows it: upper-case hexadecimal pairs between colons.
+QString empreinteAffichee(const QByteArray &empreinte)
+{
+    QStringList paires;
+    for (const char octet : empreinte)
+        paires.append(QStringLiteral("%1").arg(quint8(octet), 2, 16, QLatin1Char('0')).toUpper());
+    return paires.join(QLatin1Char(':'));
+}
+
+// The message boxes' fake that notes what the name box showed, and whether the pointer was
+// busy, while each box was open.
 class DialoguesTemoin : public FauxDialogues
 {
 public:
@@ -37,9 +86,14 @@ public:
 
     QLineEdit *nom = nullptr;
     QStringList nomsVus;
+    QList<bool> occupeVu;
 
 private:
-    void noter() { nomsVus.append(nom->text()); }
+    void noter()
+    {
+        nomsVus.append(nom->text());
+        occupeVu.append(QApplication::overrideCursor() != nullptr);
+    }
 };
 
 }
@@ -67,6 +121,37 @@ private:
         for (const QLineEdit *champ : page.txtComptes)
             textes.append(champ->text());
         return textes;
+    }
+
+    // Picks an item with the keyboard, as the user would.
+    static void choisir(QComboBox *liste, const QString &texte)
+    {
+        liste->setFocus();
+        QTest::keyClick(liste, Qt::Key_Home);
+        for (int item = 0; item < liste->count() && liste->currentText() != texte; ++item)
+            QTest::keyClick(liste, Qt::Key_Down);
+        QCOMPARE(liste->currentText(), texte);
+    }
+
+    // A new account typed in full for the loopback server's port.
+    static void saisirCompteLocal(PageComptes &page, const QString &nom, const QString &mode, quint16 port)
+    {
+        page.selectionner(-1);
+        remplir(page, {nom, "127.0.0.1", "jean", "secret", ""});
+        choisir(page.cboSecurite, mode);
+        saisir(page.txtPort, QString::number(port));
+    }
+
+    // Clicks the button that reads `libelle` ("Ajouter", "Modifier", "Tester"...).
+    static void cliquer(const PageComptes &page, const QString &libelle)
+    {
+        for (QPushButton *bouton : page.findChildren<QPushButton *>()) {
+            if (bouton->text() == "&" + libelle) {
+                QTest::mouseClick(bouton, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable("Pas de bouton " + libelle));
     }
 
 private Q_SLOTS:
@@ -132,6 +217,7 @@ private Q_SLOTS:
         PageComptes &page = ctx.comptes();
         saisir(page.txtComptes[champ], texte);
         QCOMPARE(page.cmdComptes[PageComptes::Ajouter]->isEnabled(), ajouter);
+        QCOMPARE(page.cmdTester->isEnabled(), ajouter);
         QCOMPARE(page.cmdSupprimerURL->isEnabled(), supprimerUrl);
 
         // A disabled "Ajouter" cannot be pressed: nothing is said and nothing written.
@@ -214,7 +300,7 @@ private Q_SLOTS:
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
-    void ajoutEcritLesCinqClesDansLOrdre()
+    void ajoutEcritLesHuitClesDansLOrdre()
     {
         Contexte ctx;
         QVERIFY(ctx.ouvrir());
@@ -222,6 +308,7 @@ private Q_SLOTS:
         const QByteArray avant = ctx.env.lireComptes();
         // Blanks around the name, server and user are dropped; the password keeps its own.
         remplir(page, {"  Maison ", " pop.maison.exemple.fr  ", " jean.dupont@exemple.fr", " mot de passe", "   "});
+        choisir(page.cboSecurite, "SSL/TLS");
 
         QTest::mouseClick(page.cmdComptes[PageComptes::Ajouter], Qt::LeftButton);
 
@@ -231,6 +318,8 @@ private Q_SLOTS:
         QCOMPARE(page.lstComptes->currentRow(), 3);
         QCOMPARE(champs(page), QStringList({"Maison", "pop.maison.exemple.fr", "jean.dupont@exemple.fr",
                                             " mot de passe", ""}));
+        QCOMPARE(page.cboSecurite->currentText(), QStringLiteral("SSL/TLS"));
+        QCOMPARE(page.txtPort->text(), QStringLiteral("995"));
         QVERIFY(!page.cmdSupprimerURL->isEnabled());
     }
 
@@ -240,14 +329,16 @@ private Q_SLOTS:
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
         remplir(page, {"Ancien", "pop.ancien.exemple.fr", "vieux", "passe", "https://ancien.exemple.fr"});
+        choisir(page.cboSecurite, "STARTTLS");
 
         QTest::mouseClick(page.cmdComptes[PageComptes::Ajouter], Qt::LeftButton);
 
         QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Ancien> a été ajouté."));
         QByteArray attendu = comptesFixture();
-        attendu.replace("[Ancien]\r\nserveur=\r\nutilisateur=\r\npasse=\r\nurl=\r\nverification=OUI",
+        attendu.replace("[Ancien]\r\nserveur=\r\nutilisateur=\r\npasse=\r\nurl=\r\nverification=OUI\r\n",
                         "[Ancien]\r\nserveur=pop.ancien.exemple.fr\r\nutilisateur=vieux\r\npasse=passe\r\n"
-                        "url=https://ancien.exemple.fr\r\nverification=OUI");
+                        "url=https://ancien.exemple.fr\r\nverification=OUI\r\nsecurite=STARTTLS\r\nport=110\r\n"
+                        "empreinte=\r\n");
         QCOMPARE(ctx.env.lireComptes(), attendu);
         QCOMPARE(page.lstComptes->currentItem()->text(), QStringLiteral("Ancien"));
     }
@@ -260,6 +351,7 @@ private Q_SLOTS:
         Contexte ctx(comptes);
         QVERIFY(ctx.ouvrir());
         remplir(ctx.comptes(), {"Ancien", "pop.ancien.exemple.fr", "vieux", "passe", ""});
+        choisir(ctx.comptes().cboSecurite, "SSL/TLS");
         QTest::mouseClick(ctx.comptes().cmdComptes[PageComptes::Ajouter], Qt::LeftButton);
         QCOMPARE(ctx.env.comptes.LireIni("Ancien", "verification"), QStringLiteral("OUI"));
         QCOMPARE(ctx.env.comptes.LireIni("Ancien", "serveur"), QStringLiteral("pop.ancien.exemple.fr"));
@@ -275,6 +367,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(ctx.env.comptes.chemin()));
         const QStringList saisie = {"Maison", "pop.maison.exemple.fr", "jean", "secret", ""};
         remplir(page, saisie);
+        choisir(page.cboSecurite, "SSL/TLS");
 
         QTest::mouseClick(page.cmdComptes[PageComptes::Ajouter], Qt::LeftButton);
 
@@ -358,25 +451,32 @@ private Q_SLOTS:
         QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), QStringLiteral("Travail"));
     }
 
-    void modificationEcritQuatreClesEtRelitLeFichier()
+    void modificationEcritSeptClesEtRelitLeFichier()
     {
         Contexte ctx;
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
         cliquerEntree(page.lstComptes, 1);
         remplir(page, {" Travail ", " pop2.travail.exemple.fr", "jdupont ", "  nouveau", " https://travail.exemple.fr "});
+        choisir(page.cboSecurite, "STARTTLS");
+        saisir(page.txtPort, " 2110 ");
 
         QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
 
         QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Travail> a été modifié."));
+        // The check flag stays as it was; the three new keys go after it.
         QByteArray attendu = comptesFixture();
-        attendu.replace("serveur=pop.travail.exemple.fr\r\nutilisateur=jdupont\r\npasse=motdepasse\r\nurl=\r\n",
+        attendu.replace("serveur=pop.travail.exemple.fr\r\nutilisateur=jdupont\r\npasse=motdepasse\r\nurl=\r\n"
+                        "verification=NON\r\n",
                         "serveur=pop2.travail.exemple.fr\r\nutilisateur=jdupont\r\npasse=\"  nouveau\"\r\n"
-                        "url=https://travail.exemple.fr\r\n");
+                        "url=https://travail.exemple.fr\r\nverification=NON\r\nsecurite=STARTTLS\r\nport=2110\r\n"
+                        "empreinte=\r\n");
         QCOMPARE(ctx.env.lireComptes(), attendu);
         QCOMPARE(page.lstComptes->currentRow(), 1);
         QCOMPARE(champs(page), QStringList({"Travail", "pop2.travail.exemple.fr", "jdupont", "  nouveau",
                                             "https://travail.exemple.fr"}));
+        QCOMPARE(page.cboSecurite->currentText(), QStringLiteral("STARTTLS"));
+        QCOMPARE(page.txtPort->text(), QStringLiteral("2110"));
     }
 
     void modificationDansUnFichierQuiNePeutEtreEcrit()
@@ -386,6 +486,7 @@ private Q_SLOTS:
         PageComptes &page = ctx.comptes();
         cliquerEntree(page.lstComptes, 1);
         saisir(page.txtComptes[PageComptes::Serveur], "pop2.travail.exemple.fr");
+        choisir(page.cboSecurite, "SSL/TLS");
         QVERIFY(QFile::remove(ctx.env.comptes.chemin()));
         QVERIFY(QDir().mkdir(ctx.env.comptes.chemin()));
 
@@ -567,6 +668,635 @@ private Q_SLOTS:
         QTest::mouseClick(ctx.comptes().cmdSupprimerURL, Qt::LeftButton);
         QCOMPARE(ctx.comptes().txtComptes[PageComptes::Url]->text(), QString());
         VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void ordreDeTabulation()
+    {
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        QList<QWidget *> ordre;
+        QWidget *controle = page.lstComptes;
+        do {
+            if (controle->parentWidget() == &page && (controle->focusPolicy() & Qt::TabFocus))
+                ordre.append(controle);
+            controle = controle->nextInFocusChain();
+        } while (controle != page.lstComptes);
+        const QList<QWidget *> attendu = {
+            page.lstComptes, page.txtComptes[PageComptes::Nom], page.txtComptes[PageComptes::Serveur],
+            page.cboSecurite, page.txtPort, page.txtComptes[PageComptes::Utilisateur],
+            page.txtComptes[PageComptes::Passe], page.txtComptes[PageComptes::Url], page.cmdSupprimerURL,
+            page.cmdComptes[PageComptes::Ajouter], page.cmdComptes[PageComptes::Modifier],
+            page.cmdComptes[PageComptes::Supprimer], page.cmdTester,
+        };
+        QCOMPARE(ordre, attendu);
+        QCOMPARE(page.cboSecurite->count(), 3);
+        QCOMPARE(page.cboSecurite->itemText(0), QStringLiteral("SSL/TLS"));
+        QCOMPARE(page.cboSecurite->itemText(1), QStringLiteral("STARTTLS"));
+        QCOMPARE(page.cboSecurite->itemText(2), QStringLiteral("Aucune"));
+    }
+
+    void securiteEtPortDuCompteChoisi_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("ancien fichier sans les cles") << "Ancien" << "Aucune" << "110";
+        QTest::newRow("ssl et port choisi") << "Banque" << "SSL/TLS" << "1995";
+        QTest::newRow("ssl et port vide") << "Coffre" << "SSL/TLS" << "995";
+        QTest::newRow("starttls et port vide") << "Chiffre" << "STARTTLS" << "110";
+        QTest::newRow("aucune et port choisi") << "Clair" << "Aucune" << "2110";
+        QTest::newRow("securite inconnue") << "Bizarre" << "" << "2110";
+    }
+
+    void securiteEtPortDuCompteChoisi()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, mode);
+        QFETCH(QString, port);
+        Contexte ctx(comptesSecurite());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        // From the last account, so that every row changes both controls.
+        cliquerEntree(page.lstComptes, page.lstComptes->count() - 1);
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf(nom));
+        QCOMPARE(page.cboSecurite->currentText(), mode);
+        QCOMPARE(page.cboSecurite->currentIndex() < 0, mode.isEmpty());
+        QCOMPARE(page.txtPort->text(), port);
+    }
+
+    void nouveauCompteChiffreParDefaut_data()
+    {
+        QTest::addColumn<QByteArray>("comptes");
+        QTest::newRow("apres un compte en clair") << comptesSecurite();
+        QTest::newRow("aucun compte a l'ouverture") << enCrLf(";Vigipost\n");
+    }
+
+    void nouveauCompteChiffreParDefaut()
+    {
+        QFETCH(QByteArray, comptes);
+        Contexte ctx(comptes);
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        if (page.lstComptes->count() > 0) {
+            cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Clair"));
+            page.selectionner(-1);
+        }
+        QCOMPARE(page.cboSecurite->currentText(), QStringLiteral("SSL/TLS"));
+        QCOMPARE(page.txtPort->text(), QStringLiteral("995"));
+    }
+
+    void portSuitLaSecurite_data()
+    {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("choix");
+        QTest::addColumn<QString>("portAttendu");
+        QTest::newRow("vide, vers ssl") << "Aucune" << "" << "SSL/TLS" << "995";
+        QTest::newRow("blancs, vers starttls") << "SSL/TLS" << "   " << "STARTTLS" << "110";
+        QTest::newRow("995, vers starttls") << "SSL/TLS" << "995" << "STARTTLS" << "110";
+        QTest::newRow("995 entre blancs, vers aucune") << "SSL/TLS" << " 995 " << "Aucune" << "110";
+        QTest::newRow("110, vers ssl") << "Aucune" << "110" << "SSL/TLS" << "995";
+        QTest::newRow("110, de starttls vers aucune") << "STARTTLS" << "110" << "Aucune" << "110";
+        QTest::newRow("port choisi, vers aucune") << "SSL/TLS" << "1995" << "Aucune" << "1995";
+        QTest::newRow("port choisi, vers ssl") << "Aucune" << "2110" << "SSL/TLS" << "2110";
+        QTest::newRow("port incorrect garde") << "Aucune" << "abc" << "SSL/TLS" << "abc";
+    }
+
+    void portSuitLaSecurite()
+    {
+        QFETCH(QString, depart);
+        QFETCH(QString, port);
+        QFETCH(QString, choix);
+        QFETCH(QString, portAttendu);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(-1);
+        choisir(page.cboSecurite, depart);
+        saisir(page.txtPort, port);
+
+        choisir(page.cboSecurite, choix);
+
+        QCOMPARE(page.txtPort->text(), portAttendu);
+    }
+
+    void securiteInconnueRefusee_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("ajouter") << "Ajouter" << "Autre";
+        QTest::newRow("modifier") << "Modifier" << "Bizarre";
+        QTest::newRow("tester") << "Tester" << "Bizarre";
+    }
+
+    void securiteInconnueRefusee()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(QString, nom);
+        Contexte ctx(comptesSecurite());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Bizarre"));
+        saisir(page.txtComptes[PageComptes::Nom], nom);
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, bouton);
+
+        QCOMPARE(ctx.env.dialogues.messages.size(), 1);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), SecuriteManquante);
+        QCOMPARE(ctx.focus(), page.cboSecurite);
+        QVERIFY(page.cmdTester->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void portIncorrectRefuse_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("portAffiche");
+        QTest::newRow("zero") << "Ajouter" << "0" << "0";
+        QTest::newRow("au-dela de 65535") << "Ajouter" << "65536" << "65536";
+        QTest::newRow("lettre") << "Ajouter" << "12a" << "12a";
+        QTest::newRow("negatif") << "Ajouter" << "-1" << "-1";
+        QTest::newRow("trop grand entre blancs") << "Ajouter" << " 99999 " << "99999";
+        QTest::newRow("zeros en tete") << "Ajouter" << "000110" << "000110";
+        QTest::newRow("modifier, zero") << "Modifier" << "0" << "0";
+        QTest::newRow("tester, lettre") << "Tester" << "12a" << "12a";
+    }
+
+    void portIncorrectRefuse()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(QString, port);
+        QFETCH(QString, portAffiche);
+        Contexte ctx(comptesSecurite());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Banque"));
+        if (bouton != "Modifier")
+            saisir(page.txtComptes[PageComptes::Nom], "Maison");
+        saisir(page.txtPort, port);
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, bouton);
+
+        QCOMPARE(ctx.env.dialogues.messages.size(), 1);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), PortIncorrect);
+        QCOMPARE(ctx.focus(), page.txtPort);
+        QCOMPARE(page.txtPort->text(), portAffiche);
+        QCOMPARE(page.txtPort->selectedText(), portAffiche);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void portVideAccepte()
+    {
+        Contexte ctx(comptesSecurite());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Banque"));
+        saisir(page.txtPort, "  ");
+
+        cliquer(page, "Modifier");
+
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Banque> a été modifié."));
+        QCOMPARE(ctx.env.comptes.LireIni("Banque", "port"), QString());
+        // Read again from the file, the empty port shows as the usual one of the mode.
+        QCOMPARE(page.txtPort->text(), QStringLiteral("995"));
+    }
+
+    void questionDuMotDePasseEnClair_data()
+    {
+        QTest::addColumn<QString>("serveur");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("posee");
+        QTest::newRow("serveur distant en clair") << "pop.maison.exemple.fr" << "Aucune" << true;
+        QTest::newRow("adresse du reseau local en clair") << "192.168.1.10" << "Aucune" << true;
+        QTest::newRow("nom qui commence comme localhost") << "localhost.exemple.fr" << "Aucune" << true;
+        QTest::newRow("127.0.0.1 en clair") << "127.0.0.1" << "Aucune" << false;
+        QTest::newRow("autre adresse de bouclage") << "127.0.0.2" << "Aucune" << false;
+        QTest::newRow("localhost en majuscules") << "LocalHost" << "Aucune" << false;
+        QTest::newRow("::1 en clair") << "::1" << "Aucune" << false;
+        QTest::newRow("serveur distant en ssl") << "pop.maison.exemple.fr" << "SSL/TLS" << false;
+        QTest::newRow("serveur distant en starttls") << "pop.maison.exemple.fr" << "STARTTLS" << false;
+    }
+
+    void questionDuMotDePasseEnClair()
+    {
+        QFETCH(QString, serveur);
+        QFETCH(QString, mode);
+        QFETCH(bool, posee);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(-1);
+        remplir(page, {"Maison", serveur, "jean", "secret", ""});
+        choisir(page.cboSecurite, mode);
+        ctx.env.dialogues.reponses.enqueue(true);
+
+        cliquer(page, "Ajouter");
+
+        QStringList attendus = {QStringLiteral("Le compte <Maison> a été ajouté.")};
+        if (posee)
+            attendus.prepend(questionEnClair("Maison"));
+        QStringList textes;
+        for (const FauxDialogues::Message &message : std::as_const(ctx.env.dialogues.messages))
+            textes.append(message.texte);
+        QCOMPARE(textes, attendus);
+        if (posee)
+            QCOMPARE(ctx.env.dialogues.messages.first().icone, Dialogues::Icone::Question);
+        QCOMPARE(ctx.env.comptes.LireIni("Maison", "serveur"), serveur);
+    }
+
+    void questionDuMotDePasseEnClairRefusee_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("ajouter") << "Ajouter" << "Maison";
+        QTest::newRow("modifier") << "Modifier" << "Travail";
+    }
+
+    void questionDuMotDePasseEnClairRefusee()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(QString, nom);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, 1);
+        const QStringList saisie = {nom, "pop2.travail.exemple.fr", "jd", " autre passe ", "http://a.exemple.fr"};
+        remplir(page, saisie);
+        choisir(page.cboSecurite, "Aucune");
+        saisir(page.txtPort, "2110");
+        const Ecrits avant = ctx.ecrits();
+        ctx.env.dialogues.reponses.enqueue(false);
+
+        cliquer(page, bouton);
+
+        QCOMPARE(ctx.env.dialogues.messages.size(), 1);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), questionEnClair(nom));
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+        QCOMPARE(champs(page), saisie);
+        QCOMPARE(page.cboSecurite->currentText(), QStringLiteral("Aucune"));
+        QCOMPARE(page.txtPort->text(), QStringLiteral("2110"));
+        QCOMPARE(page.nomsComptes(), QStringList({"Perso", "Travail", "Club"}));
+    }
+
+    void questionDuMotDePasseEnClairAccepteeEnModification()
+    {
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, 2);
+        saisir(page.txtComptes[PageComptes::Passe], "nouveau");
+        ctx.env.dialogues.reponses.enqueue(true);
+
+        cliquer(page, "Modifier");
+
+        QCOMPARE(ctx.env.dialogues.messages.size(), 2);
+        QCOMPARE(ctx.env.dialogues.messages.first().texte, questionEnClair("Club"));
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Club> a été modifié."));
+        QVERIFY(ctx.env.lireComptes().endsWith("[Club]\r\nserveur=pop.club.exemple.fr\r\nutilisateur=jd\r\n"
+                                               "passe=nouveau\r\nurl=\r\nverification=OUI\r\nsecurite=AUCUNE\r\n"
+                                               "port=110\r\nempreinte=\r\n"));
+    }
+
+    void empreinteSuitLeServeur_data()
+    {
+        QTest::addColumn<QString>("compte");
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QStringList>("serveurs");
+        QTest::addColumn<QString>("empreinte");
+        const QString banque = QStringLiteral("pop.banque.exemple.fr");
+        const QString autre = QStringLiteral("pop2.banque.exemple.fr");
+        QTest::newRow("modifier, meme serveur") << "Banque" << "Modifier" << "Banque" << QStringList{banque}
+                                                << EmpreinteBanque;
+        QTest::newRow("modifier, autre serveur") << "Banque" << "Modifier" << "Banque" << QStringList{autre}
+                                                 << "";
+        QTest::newRow("modifier, serveur change puis remis")
+            << "Banque" << "Modifier" << "Banque" << QStringList{autre, " " + banque + " "} << EmpreinteBanque;
+        QTest::newRow("ajouter une copie, meme serveur") << "Banque" << "Ajouter" << "Banque2"
+                                                         << QStringList{banque} << EmpreinteBanque;
+        QTest::newRow("ajouter une copie, autre serveur") << "Banque" << "Ajouter" << "Banque2"
+                                                          << QStringList{autre} << "";
+        QTest::newRow("un autre compte prend le serveur") << "Coffre" << "Modifier" << "Coffre"
+                                                          << QStringList{banque} << "";
+        QTest::newRow("empreinte illisible oubliee") << "Abime" << "Modifier" << "Abime"
+                                                     << QStringList{"pop.abime.exemple.fr"} << "";
+        QTest::newRow("empreinte remise sous sa forme enregistree")
+            << "Minuscules" << "Modifier" << "Minuscules" << QStringList{"pop.minuscules.exemple.fr"}
+            << EmpreinteBanque;
+    }
+
+    void empreinteSuitLeServeur()
+    {
+        QFETCH(QString, compte);
+        QFETCH(QString, bouton);
+        QFETCH(QString, nom);
+        QFETCH(QStringList, serveurs);
+        QFETCH(QString, empreinte);
+        Contexte ctx(comptesSecurite());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf(compte));
+        saisir(page.txtComptes[PageComptes::Nom], nom);
+        for (const QString &serveur : serveurs)
+            saisir(page.txtComptes[PageComptes::Serveur], serveur);
+
+        cliquer(page, bouton);
+
+        QVERIFY(ctx.env.dialogues.dernierTexte().startsWith("Le compte <" + nom + "> a été"));
+        QCOMPARE(ctx.env.comptes.LireIni(nom, "empreinte"), empreinte);
+        QCOMPARE(ctx.env.comptes.LireIni(nom, "securite"), QStringLiteral("SSL"));
+    }
+
+    void testerAfficheLeResultat_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<Dialogues::Icone>("icone");
+        QTest::addColumn<QByteArray>("envoye");
+        const QByteArray session = "USER jean\r\nPASS secret\r\nSTAT\r\n";
+        QTest::newRow("trois messages") << sessionJusquAuNombre(3) << "Le compte <Perso> répond : 3 messages reçus."
+                                        << Dialogues::Icone::Information << session;
+        QTest::newRow("un message") << sessionJusquAuNombre(1) << "Le compte <Perso> répond : 1 message reçu."
+                                    << Dialogues::Icone::Information << session;
+        QTest::newRow("aucun message") << sessionJusquAuNombre(0) << "Le compte <Perso> répond : 0 message reçu."
+                                       << Dialogues::Icone::Information << session;
+        QTest::newRow("passe refuse")
+            << "S: +OK pret\nC: USER jean\nS: +OK\nC: PASS secret\nS: -ERR non"
+            << "Le compte <Perso> ne répond pas correctement :\r\nERREUR: passe incorrect"
+            << Dialogues::Icone::Avertissement << QByteArray("USER jean\r\nPASS secret\r\n");
+        QTest::newRow("serveur qui ferme")
+            << "FERMER"
+            << "Le compte <Perso> ne répond pas correctement :\r\nERREUR: connexion fermée par le serveur"
+            << Dialogues::Icone::Avertissement << QByteArray();
+    }
+
+    void testerAfficheLeResultat()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+        QFETCH(Dialogues::Icone, icone);
+        QFETCH(QByteArray, envoye);
+        ServeurPop3Scripte serveur({script});
+        DialoguesTemoin temoin;
+        Contexte ctx(comptesFixture(), reglagesPremierDemarrage(), nullptr, &temoin);
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        temoin.nom = page.txtComptes[PageComptes::Nom];
+        // The values typed are tested, blanks dropped, under a name already taken.
+        remplir(page, {" Perso ", " 127.0.0.1 ", " jean ", "secret", ""});
+        choisir(page.cboSecurite, "Aucune");
+        saisir(page.txtPort, QString::number(serveur.port()));
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, "Tester");
+
+        QVERIFY(!page.cmdTester->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QTRY_COMPARE(temoin.messages.size(), 1);
+        QCOMPARE(temoin.dernierTexte(), message);
+        QCOMPARE(temoin.messages.last().icone, icone);
+        // The result is read with the ordinary pointer back.
+        QCOMPARE(temoin.occupeVu, QList<bool>{false});
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(page.cmdTester->isEnabled());
+        QCOMPARE(serveur.recu(0), envoye);
+        QCOMPARE(serveur.ecart(), QString());
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void saisieLibrePendantUnTest()
+    {
+        ServeurPop3Scripte serveur({"S: +OK pret\nC: USER jean\nPAUSE\nS: +OK\nC: PASS secret\nS: +OK\nC: STAT\n"
+                                    "S: +OK 2 100"});
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        saisirCompteLocal(page, "Essai", "Aucune", serveur.port());
+        cliquer(page, "Tester");
+        QTRY_COMPARE(serveur.recu(0), QByteArray("USER jean\r\n"));
+
+        // The window stays usable; the test keeps the values it started with.
+        saisir(page.txtComptes[PageComptes::Nom], "Autre nom");
+        saisir(page.txtComptes[PageComptes::Passe], "autre passe");
+        QVERIFY(!page.cmdTester->isEnabled());
+        QVERIFY(page.cmdComptes[PageComptes::Ajouter]->isEnabled());
+        QVERIFY(ctx.env.dialogues.messages.isEmpty());
+        serveur.reprendre(0);
+
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Essai> répond : 2 messages reçus."));
+        QVERIFY(page.cmdTester->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void fermerLaFenetrePendantUnTest()
+    {
+        ServeurPop3Scripte serveur({"S: +OK pret\nC: USER jean\nPAUSE\nS: +OK"});
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        saisirCompteLocal(ctx.comptes(), "Essai", "Aucune", serveur.port());
+        cliquer(ctx.comptes(), "Tester");
+        QTRY_COMPARE(serveur.recu(0), QByteArray("USER jean\r\n"));
+
+        ctx.options.reset();
+
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        // The test is abandoned: its connection closes and nothing is said.
+        QTRY_VERIFY(serveur.connexionFermee(0));
+        QVERIFY(ctx.env.dialogues.messages.isEmpty());
+    }
+
+    void confianceAccordee_data()
+    {
+        QTest::addColumn<QString>("serveurEnregistre");
+        QTest::addColumn<bool>("enregistree");
+        QTest::newRow("compte enregistre avec ce serveur") << "127.0.0.1" << true;
+        QTest::newRow("compte enregistre avec un autre serveur") << "localhost" << false;
+        QTest::newRow("compte pas encore enregistre") << "" << false;
+    }
+
+    void confianceAccordee()
+    {
+        QFETCH(QString, serveurEnregistre);
+        QFETCH(bool, enregistree);
+        CertificatsTest certificats;
+        QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
+        ServeurPop3Scripte serveur({sessionJusquAuNombre(2), sessionJusquAuNombre(2)});
+        serveur.setChiffrement(certificats.serveurAutoSigne(), true);
+        const QString port = QString::number(serveur.port());
+        const QByteArray section = enCrLf("[Local]\nserveur=" + serveurEnregistre.toLatin1()
+                                          + "\nutilisateur=jean\npasse=secret\nurl=\nverification=OUI\n"
+                                            "securite=SSL\nport=" + port.toLatin1() + "\nempreinte=\n");
+        Contexte ctx(serveurEnregistre.isEmpty() ? comptesFixture() : section);
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        // A saved account is shown and its server typed over; a new one is typed in full.
+        if (serveurEnregistre.isEmpty())
+            saisirCompteLocal(page, "Local", "SSL/TLS", serveur.port());
+        else
+            saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+        const QByteArray avant = ctx.env.lireComptes();
+        ctx.env.dialogues.reponses.enqueue(true);
+
+        cliquer(page, "Tester");
+
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 2);
+        const QString empreinte = empreinteAffichee(CertificatsTest::empreinte(certificats.serveurAutoSigne()));
+        const QString question = ctx.env.dialogues.messages.first().texte;
+        QVERIFY2(question.startsWith("Le certificat du serveur [127.0.0.1] a été refusé :\r\n"),
+                 qPrintable(question));
+        QVERIFY2(question.contains("\r\nEmpreinte SHA-256 : " + empreinte + "\r\n"), qPrintable(question));
+        QVERIFY(question.endsWith("\r\n" + QuestionConfiance));
+        QCOMPARE(ctx.env.dialogues.messages.first().icone, Dialogues::Icone::Question);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Local> répond : 2 messages reçus."));
+        QCOMPARE(serveur.nombreConnexions(), 2);
+        // Nothing of the account went to the refused server.
+        QCOMPARE(serveur.recu(0), QByteArray());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        QString stockee = empreinte;
+        stockee.remove(QLatin1Char(':'));
+        QByteArray attendu = avant;
+        if (enregistree)
+            attendu.replace("empreinte=\r\n", "empreinte=" + stockee.toLatin1() + "\r\n");
+        QCOMPARE(ctx.env.lireComptes(), attendu);
+
+        // The page holds the trust for the server typed: saving the account keeps it.
+        cliquer(page, serveurEnregistre.isEmpty() ? "Ajouter" : "Modifier");
+        QCOMPARE(ctx.env.comptes.LireIni("Local", "empreinte"), stockee);
+    }
+
+    void testerAvecLaConfianceEnregistree_data()
+    {
+        QTest::addColumn<QString>("serveurEnregistre");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("meme serveur") << "127.0.0.1" << "Le compte <Local> répond : 2 messages reçus.";
+        QTest::newRow("serveur change") << "localhost" << "";
+    }
+
+    void testerAvecLaConfianceEnregistree()
+    {
+        QFETCH(QString, serveurEnregistre);
+        QFETCH(QString, message);
+        CertificatsTest certificats;
+        QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
+        ServeurPop3Scripte serveur({sessionJusquAuNombre(2)});
+        serveur.setChiffrement(certificats.serveurAutoSigne(), true);
+        const QByteArray empreinte = CertificatsTest::empreinte(certificats.serveurAutoSigne()).toHex();
+        Contexte ctx(enCrLf("[Local]\nserveur=" + serveurEnregistre.toLatin1()
+                            + "\nutilisateur=jean\npasse=secret\nurl=\nverification=OUI\nsecurite=SSL\nport="
+                            + QByteArray::number(serveur.port()) + "\nempreinte=" + empreinte + "\n"));
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+
+        cliquer(page, "Tester");
+
+        // The trust stored for the account goes with its own server only.
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
+        if (message.isEmpty())
+            QVERIFY(ctx.env.dialogues.dernierTexte().endsWith(QuestionConfiance));
+        else
+            QCOMPARE(ctx.env.dialogues.dernierTexte(), message);
+        QCOMPARE(serveur.nombreConnexions(), 1);
+    }
+
+    void confianceRefusee()
+    {
+        CertificatsTest certificats;
+        QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
+        ServeurPop3Scripte serveur({sessionJusquAuNombre(2), sessionJusquAuNombre(2)});
+        serveur.setChiffrement(certificats.serveurAutoSigne(), true);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        saisirCompteLocal(page, "Local", "SSL/TLS", serveur.port());
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, "Tester");
+
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
+        QVERIFY(ctx.env.dialogues.dernierTexte().endsWith(QuestionConfiance));
+        QTRY_VERIFY(page.cmdTester->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(serveur.nombreConnexions(), 1);
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+        // No trust was given: the account is saved without any.
+        cliquer(page, "Ajouter");
+        QCOMPARE(ctx.env.comptes.LireIni("Local", "empreinte"), QString());
+    }
+
+    void descriptionDuCertificat_data()
+    {
+        QTest::addColumn<QList<QSslError::SslError>>("erreurs");
+        QTest::addColumn<bool>("empreinteDifferente");
+        QTest::addColumn<QStringList>("raisons");
+        const QString autorite =
+            QStringLiteral("il n'est pas garanti par une autorité de certification reconnue par ce système");
+        QTest::newRow("auto-signe") << QList{QSslError::SelfSignedCertificate} << false
+                                    << QStringList{"il est signé par le serveur lui-même (certificat auto-signé)"};
+        QTest::newRow("autorite inconnue, une raison pour deux erreurs")
+            << QList{QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToVerifyFirstCertificate}
+            << false << QStringList{autorite};
+        QTest::newRow("chaine auto-signee") << QList{QSslError::SelfSignedCertificateInChain} << false
+                                            << QStringList{autorite};
+        QTest::newRow("pas de confiance") << QList{QSslError::CertificateUntrusted} << false
+                                          << QStringList{autorite};
+        QTest::newRow("expire et autre nom")
+            << QList{QSslError::CertificateExpired, QSslError::HostNameMismatch} << false
+            << QStringList{"il a expiré", "il n'est pas établi pour le nom [127.0.0.1]"};
+        QTest::newRow("pas encore valable") << QList{QSslError::CertificateNotYetValid} << false
+                                            << QStringList{"il n'est pas encore valable"};
+        QTest::newRow("revoque") << QList{QSslError::CertificateRevoked} << false
+                                 << QStringList{"il a été révoqué par son autorité"};
+        QTest::newRow("autre erreur") << QList{QSslError::CertificateSignatureFailed} << false
+                                      << QStringList{QSslError(QSslError::CertificateSignatureFailed).errorString()};
+        QTest::newRow("seulement une autre empreinte")
+            << QList<QSslError::SslError>{} << true
+            << QStringList{"il n'est pas celui auquel vous avez fait confiance pour ce compte"};
+        QTest::newRow("auto-signe et autre empreinte")
+            << QList{QSslError::SelfSignedCertificate} << true
+            << QStringList{"il est signé par le serveur lui-même (certificat auto-signé)",
+                           "il n'est pas celui auquel vous avez fait confiance pour ce compte"};
+    }
+
+    void descriptionDuCertificat()
+    {
+        QFETCH(QList<QSslError::SslError>, erreurs);
+        QFETCH(bool, empreinteDifferente);
+        QFETCH(QStringList, raisons);
+        CertificatsTest certificats;
+        QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
+        const QSslCertificate certificat = certificats.serveurLocal().localCertificate();
+        CertificatRefuse refus{certificat, {}, empreinteDifferente};
+        for (const QSslError::SslError erreur : erreurs)
+            refus.erreurs.append(QSslError(erreur, certificat));
+
+        const QStringList lignes = DescriptionCertificat::question(refus, "127.0.0.1").split("\r\n");
+
+        QStringList attendues = {"Le certificat du serveur [127.0.0.1] a été refusé :"};
+        for (const QString &raison : raisons)
+            attendues.append("- " + raison);
+        attendues += QStringList{"", "Délivré à : localhost", "Délivré par : Autorite de test Vigipost"};
+        QCOMPARE(lignes.mid(0, attendues.size()), attendues);
+        const QStringList fin = lignes.mid(attendues.size());
+        QCOMPARE(fin.size(), 4);
+        // The test certificates are valid for 30 days from the day they are made.
+        const QRegularExpressionMatch validite =
+            QRegularExpression("^Valable du (\\d\\d/\\d\\d/\\d{4}) au (\\d\\d/\\d\\d/\\d{4})$").match(fin[0]);
+        QVERIFY2(validite.hasMatch(), qPrintable(fin[0]));
+        const QDate debut = QDate::fromString(validite.captured(1), "dd/MM/yyyy");
+        QCOMPARE(debut.daysTo(QDate::fromString(validite.captured(2), "dd/MM/yyyy")), 30);
+        QVERIFY(qAbs(debut.daysTo(QDate::currentDate())) <= 1);
+        QCOMPARE(fin[1], "Empreinte SHA-256 : " + empreinteAffichee(certificat.digest(QCryptographicHash::Sha256)));
+        QCOMPARE(fin.mid(2), QStringList({"", QuestionConfiance}));
     }
 };
 

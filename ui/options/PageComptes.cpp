@@ -4,14 +4,18 @@
 #include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
-#include "store/FichierComptes.h"
+#include "check/DialoguePop3.h"
 #include "store/Windows1252.h"
 #include "ui/options/ControlesPage.h"
+#include "ui/options/DescriptionCertificat.h"
 #include "ui/options/EchecsEcriture.h"
 #include "ui/options/ZoneTexte.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QEvent>
+#include <QHostAddress>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,7 @@ const QString ExempleServeur = QStringLiteral("pop.exemple.fr");
 const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
+const QString DebutErreur = QStringLiteral(" [ERREUR");
 
 // The boxes as their labels name them, for the messages about one of them.
 const std::array<QString, 5> NomsChamps = {
@@ -34,11 +39,60 @@ const std::array<QString, 5> NomsChamps = {
     QStringLiteral("Mot de passe"), QStringLiteral("URL associée"),
 };
 
+using Securite = ConnexionCompte::Securite;
+
+// The security drop-down's items, in their order.
+const std::array<std::pair<QString, Securite>, 3> ModesSecurite = {{
+    {QStringLiteral("SSL/TLS"), Securite::Ssl},
+    {QStringLiteral("STARTTLS"), Securite::StartTls},
+    {QStringLiteral("Aucune"), Securite::Aucune},
+}};
+
+QString portHabituel(Securite securite)
+{
+    return QString::number(ConnexionCompte::portParDefaut(securite));
+}
+
+// A password sent in clear to this machine never crosses a network.
+bool serveurDeCetteMachine(const QString &serveur)
+{
+    return serveur.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+           || QHostAddress(serveur).isLoopback();
+}
+
+// The keys that adding and modifying write, in this order. The check flag is written only when
+// set: modifying an account leaves the user's choice alone.
+QList<std::pair<QString, QString>> valeursAEcrire(const Compte &compte)
+{
+    QList<std::pair<QString, QString>> valeurs = {{CleCompte::Serveur, compte.serveur},
+                                                  {CleCompte::Utilisateur, compte.utilisateur},
+                                                  {CleCompte::Passe, compte.passe},
+                                                  {CleCompte::Url, compte.url}};
+    if (!compte.verification.isEmpty())
+        valeurs.append({CleCompte::Verification, compte.verification});
+    valeurs.append({{CleCompte::Securite, compte.securite},
+                    {CleCompte::Port, compte.port},
+                    {CleCompte::Empreinte, compte.empreinte}});
+    return valeurs;
+}
+
+// " [3 messages reçus]" or " [ERREUR: ...]" as a sentence shows it.
+QString sansCrochets(const QString &resultat)
+{
+    QString texte = resultat;
+    if (texte.startsWith(QStringLiteral(" [")))
+        texte.remove(0, 2);
+    if (texte.endsWith(QLatin1Char(']')))
+        texte.chop(1);
+    return texte;
+}
+
 }
 
 PageComptes::PageComptes(Services &services, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
+    , m_essai(new DialoguePop3(this))
 {
     construire();
     connect(lstComptes, &QListWidget::currentRowChanged, this, &PageComptes::lstComptes_Click);
@@ -53,6 +107,20 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     }
     connect(cmdSupprimerURL, &QPushButton::clicked, this, &PageComptes::cmdSupprimerURL_Click);
     cmdSupprimerURL->setEnabled(false);
+    connect(cboSecurite, &QComboBox::currentIndexChanged, this, &PageComptes::cboSecurite_Click);
+    connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
+    cmdTester->setEnabled(false);
+    // Queued: the result is read once the socket's own signals have returned, and never by a
+    // page that is gone.
+    connect(m_essai, &DialoguePop3::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
+}
+
+PageComptes::~PageComptes()
+{
+    // Closing the window abandons a test under way (its dialogue goes with the page); the
+    // pointer must not stay busy.
+    if (m_essaiEnCours)
+        QApplication::restoreOverrideCursor();
 }
 
 void PageComptes::construire()
@@ -63,7 +131,7 @@ void PageComptes::construire()
     lstComptes = new QListWidget(this);
     lstComptes->setToolTip(QStringLiteral("Liste des comptes"));
     avecMain(lstComptes);
-    Twips::placer(lstComptes, 120, 600, 4515, 1425);
+    Twips::placer(lstComptes, 120, 600, 4515, 1065);
 
     const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
         auto *texte = new QLineEdit(this);
@@ -71,36 +139,49 @@ void PageComptes::construire()
         Twips::placer(texte, gauche, haut, largeur, 315);
         return texte;
     };
-    ajouterLibelle(this, QStringLiteral("Nom:"), 120, 2280, 375, 195);
-    txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 2220, 4035);
-    ajouterLibelle(this, QStringLiteral("Serveur POP3:"), 120, 2700, 1125, 195);
+    ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1920, 375, 195);
+    txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 1860, 4035);
+    ajouterLibelle(this, QStringLiteral("Serveur POP3:"), 120, 2340, 1125, 195);
     QLabel *exemple = ajouterLibelle(this, QStringLiteral("(ex: ") + ExempleServeur + QStringLiteral(")"),
-                                     120, 2880, 1140, 165);
+                                     120, 2520, 1140, 165);
     QFont petite = Tahoma(6.75);
     // The hint must fit before the field even in the wider fonts that stand in for Tahoma.
     petite.setStretch(QFont::Condensed);
     exemple->setFont(petite);
-    txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 1260, 2700, 3375);
-    ajouterLibelle(this, QStringLiteral("Utilisateur:"), 120, 3240, 1125, 195);
-    txtComptes[Utilisateur] = zone(QStringLiteral("Nom d'utilisateur"), 1260, 3180, 3375);
-    ajouterLibelle(this, QStringLiteral("Mot de passe:"), 120, 3720, 1125, 195);
-    txtComptes[Passe] = zone(QStringLiteral("Mot de passe du compte"), 1260, 3660, 3375);
+    txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 1260, 2340, 3375);
+
+    ajouterLibelle(this, QStringLiteral("Sécurité:"), 120, 2880, 1125, 195);
+    cboSecurite = new QComboBox(this);
+    for (const auto &mode : ModesSecurite)
+        cboSecurite->addItem(mode.first);
+    cboSecurite->setToolTip(QStringLiteral("Sécurité de la connexion au serveur"));
+    avecMain(cboSecurite);
+    Twips::placer(cboSecurite, 1260, 2820, 1455, 315);
+    ajouterLibelle(this, QStringLiteral("Port:"), 2835, 2880, 450, 195);
+    txtPort = zone(QStringLiteral("Port du serveur (vide : port habituel du mode choisi)"), 3315, 2820, 1320);
+
+    ajouterLibelle(this, QStringLiteral("Utilisateur:"), 120, 3360, 1125, 195);
+    txtComptes[Utilisateur] = zone(QStringLiteral("Nom d'utilisateur"), 1260, 3300, 3375);
+    ajouterLibelle(this, QStringLiteral("Mot de passe:"), 120, 3840, 1125, 195);
+    txtComptes[Passe] = zone(QStringLiteral("Mot de passe du compte"), 1260, 3780, 3375);
     txtComptes[Passe]->setEchoMode(QLineEdit::Password);
     txtComptes[Passe]->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    ajouterLibelle(this, QStringLiteral("URL associée:"), 120, 4200, 1125, 195);
-    txtComptes[Url] = zone(QStringLiteral("URL associée au compte"), 1260, 4140, 3075);
+    ajouterLibelle(this, QStringLiteral("URL associée:"), 120, 4320, 1125, 195);
+    txtComptes[Url] = zone(QStringLiteral("URL associée au compte"), 1260, 4260, 3075);
 
     cmdSupprimerURL = ajouterBouton(this, QString(), QStringLiteral("Supprime l' URL associée"),
-                                    4380, 4140, 255, 315);
+                                    4380, 4260, 255, 315);
     cmdSupprimerURL->setIcon(QIcon(QStringLiteral(":/icons/effacer.png")));
     cmdSupprimerURL->setIconSize(QSize(9, 9));
 
     cmdComptes[Ajouter] = ajouterBouton(this, QStringLiteral("&Ajouter"),
-                                        QStringLiteral("Ajouter un nouveau compte"), 720, 4740, 1035, 375);
+                                        QStringLiteral("Ajouter un nouveau compte"), 120, 4740, 1035, 375);
     cmdComptes[Modifier] = ajouterBouton(this, QStringLiteral("&Modifier"),
-                                         QStringLiteral("Modifier le compte"), 1800, 4740, 1035, 375);
+                                         QStringLiteral("Modifier le compte"), 1245, 4740, 1035, 375);
     cmdComptes[Supprimer] = ajouterBouton(this, QStringLiteral("&Supprimer"),
-                                          QStringLiteral("Supprimer le compte"), 2880, 4740, 1035, 375);
+                                          QStringLiteral("Supprimer le compte"), 2370, 4740, 1035, 375);
+    cmdTester = ajouterBouton(this, QStringLiteral("&Tester"),
+                              QStringLiteral("Tester le compte avec les valeurs saisies"), 3495, 4740, 1035, 375);
 }
 
 void PageComptes::RemplirListe()
@@ -142,21 +223,59 @@ void PageComptes::lstComptes_Click()
     if (!choisi) {
         for (int champ = Nom; champ <= Passe; ++champ)
             txtComptes[champ]->clear();
+        // A new account is encrypted unless the user says otherwise.
+        afficherConnexion(Securite::Ssl, QString());
+        m_confiance = {};
         return;
     }
-    const QString nom = selection->text();
-    const FichierComptes &comptes = m_services.comptes();
-    ZoneTexte::ecrire(txtComptes[Nom], nom);
-    ZoneTexte::ecrire(txtComptes[Serveur], comptes.LireIni(nom, CleCompte::Serveur));
-    ZoneTexte::ecrire(txtComptes[Utilisateur], comptes.LireIni(nom, CleCompte::Utilisateur));
-    ZoneTexte::ecrire(txtComptes[Passe], comptes.LireIni(nom, CleCompte::Passe));
-    ZoneTexte::ecrire(txtComptes[Url], comptes.LireIni(nom, CleCompte::Url));
+    const Compte compte = m_services.comptes().compte(selection->text());
+    ZoneTexte::ecrire(txtComptes[Nom], compte.nom);
+    ZoneTexte::ecrire(txtComptes[Serveur], compte.serveur);
+    ZoneTexte::ecrire(txtComptes[Utilisateur], compte.utilisateur);
+    ZoneTexte::ecrire(txtComptes[Passe], compte.passe);
+    ZoneTexte::ecrire(txtComptes[Url], compte.url);
+    afficherConnexion(ConnexionCompte::lireSecurite(compte.securite), compte.port);
+    // Held in the file's own form; an unreadable one is dropped, so that saving the account again
+    // makes it usable, with the ordinary verification.
+    const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
+    m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
+}
+
+void PageComptes::afficherConnexion(std::optional<Securite> securite, const QString &port)
+{
+    const auto mode = std::find_if(ModesSecurite.cbegin(), ModesSecurite.cend(),
+                                   [&securite](const auto &item) { return item.second == securite; });
+    cboSecurite->setCurrentIndex(mode == ModesSecurite.cend() ? -1 : int(mode - ModesSecurite.cbegin()));
+    ZoneTexte::ecrire(txtPort, port.isEmpty() && securite ? portHabituel(*securite) : port);
+}
+
+std::optional<Securite> PageComptes::securiteChoisie() const
+{
+    const int index = cboSecurite->currentIndex();
+    if (index < 0)
+        return std::nullopt;
+    return ModesSecurite[index].second;
+}
+
+void PageComptes::cboSecurite_Click()
+{
+    const auto securite = securiteChoisie();
+    if (!securite)
+        return;
+    // A port the user chose stays; a usual one follows the mode.
+    const QString port = txtPort->text().trimmed();
+    const bool habituel = std::any_of(ModesSecurite.cbegin(), ModesSecurite.cend(),
+                                      [&port](const auto &mode) { return port == portHabituel(mode.second); });
+    if (port.isEmpty() || habituel)
+        ZoneTexte::ecrire(txtPort, portHabituel(*securite));
 }
 
 void PageComptes::txtComptes_Change()
 {
     const auto rempli = [this](Champ champ) { return !txtComptes[champ]->text().trimmed().isEmpty(); };
-    cmdComptes[Ajouter]->setEnabled(rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && rempli(Passe));
+    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && rempli(Passe);
+    cmdComptes[Ajouter]->setEnabled(complet);
+    cmdTester->setEnabled(complet && !m_essaiEnCours);
     cmdSupprimerURL->setEnabled(rempli(Url));
 }
 
@@ -188,31 +307,22 @@ void PageComptes::txtComptes_Click(int index)
 
 void PageComptes::ajouterCompte()
 {
-    const QString nom = ZoneTexte::rogner(txtComptes[Nom]);
-    if (nom.isEmpty()) {
-        refuser(QStringLiteral("Vous devez spécifier un nom pour le nouveau compte."), Nom, false);
+    if (!nouveauCompteValide())
         return;
-    }
-    if (!champsValides(QStringLiteral("Vous devez spécifier un serveur pop pour le nouveau compte. (ex: "),
-                       QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le nouveau compte. (ex: "),
-                       QStringLiteral("Vous devez spécifier un mot de passe pour le nouveau compte.")))
-        return;
+    const QString nom = txtComptes[Nom]->text();
     if (ligneDe(nom) >= 0) {
         refuser(QStringLiteral("Impossible d'ajouter le compte <") + nom
                     + QStringLiteral(">. Celui-ci existe déjà.") + FinDeLigne
                     + QStringLiteral("Veuillez choisir un autre nom."),
-                Nom, true);
+                txtComptes[Nom], true);
         return;
     }
-    if (!urlAcceptee() || !champsEnregistrables(Nom))
+    if (!saisieEnregistrable(Nom) || !connexionEnClairAcceptee(nom))
         return;
 
-    const bool ecrit = ecrire(nom, {{CleCompte::Serveur, txtComptes[Serveur]->text()},
-                                    {CleCompte::Utilisateur, txtComptes[Utilisateur]->text()},
-                                    {CleCompte::Passe, txtComptes[Passe]->text()},
-                                    {CleCompte::Url, txtComptes[Url]->text()},
-                                    {CleCompte::Verification, CleCompte::Oui}});
-    if (!ecrit) {
+    Compte compte = compteSaisi();
+    compte.verification = CleCompte::Oui;
+    if (!ecrire(nom, valeursAEcrire(compte))) {
         signalerEchecEcriture(QStringLiteral("d'ajouter"), nom);
         return;
     }
@@ -266,14 +376,10 @@ void PageComptes::modifierCompte()
                        QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le compte. (ex: "),
                        QStringLiteral("Vous devez spécifier un mot de passe pour le compte.")))
         return;
-    if (!urlAcceptee() || !champsEnregistrables(Serveur))
+    if (!saisieEnregistrable(Serveur) || !connexionEnClairAcceptee(nomChoisi))
         return;
 
-    const bool ecrit = ecrire(nomChoisi, {{CleCompte::Serveur, txtComptes[Serveur]->text()},
-                                          {CleCompte::Utilisateur, txtComptes[Utilisateur]->text()},
-                                          {CleCompte::Passe, txtComptes[Passe]->text()},
-                                          {CleCompte::Url, txtComptes[Url]->text()}});
-    if (!ecrit) {
+    if (!ecrire(nomChoisi, valeursAEcrire(compteSaisi()))) {
         signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
         return;
     }
@@ -283,20 +389,92 @@ void PageComptes::modifierCompte()
     selectionner(ligne);
 }
 
+void PageComptes::cmdTester_Click()
+{
+    // The values typed are tested whether or not they are saved, under a name that may be taken.
+    if (nouveauCompteValide() && saisieEnregistrable(Nom))
+        lancerEssai(compteSaisi());
+}
+
+void PageComptes::lancerEssai(const Compte &compte)
+{
+    m_compteEssaye = compte;
+    m_essaiEnCours = true;
+    txtComptes_Change();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_essai->demarrer(compte);
+}
+
+void PageComptes::essaiTermine()
+{
+    m_essaiEnCours = false;
+    QApplication::restoreOverrideCursor();
+    txtComptes_Change();
+    const QString resultat = m_essai->TexteResultat();
+    // A server that showed no certificate at all leaves nothing to trust: a plain error.
+    const bool certificatAJuger = resultat == LiaisonServeur::TexteCertificatRefuse
+                                  && !m_essai->liaison().certificatRefuse().certificat.isNull();
+    if (certificatAJuger) {
+        proposerConfiance();
+        return;
+    }
+    const QString compte = QStringLiteral("Le compte <") + m_compteEssaye.nom;
+    if (resultat.startsWith(DebutErreur))
+        m_services.dialogues().message(this,
+                                       compte + QStringLiteral("> ne répond pas correctement :") + FinDeLigne
+                                           + sansCrochets(resultat),
+                                       Dialogues::Icone::Avertissement);
+    else
+        m_services.dialogues().message(this, compte + QStringLiteral("> répond : ") + sansCrochets(resultat)
+                                                 + QStringLiteral("."));
+}
+
+void PageComptes::proposerConfiance()
+{
+    const CertificatRefuse refus = m_essai->liaison().certificatRefuse();
+    const QString serveur = m_compteEssaye.serveur;
+    if (!m_services.dialogues().question(this, DescriptionCertificat::question(refus, serveur)))
+        return;
+    const QString empreinte = ConnexionCompte::texteEmpreinte(refus.certificat.digest(QCryptographicHash::Sha256));
+    // The boxes may show another account by now: they get the trust only if they show this server.
+    if (txtComptes[Serveur]->text().trimmed() == serveur)
+        m_confiance = {serveur, empreinte};
+    const QString nom = m_compteEssaye.nom;
+    FichierComptes &comptes = m_services.comptes();
+    // A saved account of this server keeps the trust at once: the next check uses it.
+    const bool enregistre = comptes.LireIni(nom, CleCompte::Serveur) == serveur;
+    if (enregistre && !comptes.EcrireIni(nom, CleCompte::Empreinte, empreinte))
+        signalerEchecEcriture(QStringLiteral("de modifier"), nom);
+    Compte compte = m_compteEssaye;
+    compte.empreinte = empreinte;
+    lancerEssai(compte);
+}
+
+bool PageComptes::nouveauCompteValide()
+{
+    if (ZoneTexte::rogner(txtComptes[Nom]).isEmpty()) {
+        refuser(QStringLiteral("Vous devez spécifier un nom pour le nouveau compte."), txtComptes[Nom], false);
+        return false;
+    }
+    return champsValides(QStringLiteral("Vous devez spécifier un serveur pop pour le nouveau compte. (ex: "),
+                         QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le nouveau compte. (ex: "),
+                         QStringLiteral("Vous devez spécifier un mot de passe pour le nouveau compte."));
+}
+
 bool PageComptes::champsValides(const QString &serveurManquant, const QString &utilisateurManquant,
                                 const QString &passeManquant)
 {
     if (ZoneTexte::rogner(txtComptes[Serveur]).isEmpty()) {
-        refuser(serveurManquant + ExempleServeur + QStringLiteral(")"), Serveur, false);
+        refuser(serveurManquant + ExempleServeur + QStringLiteral(")"), txtComptes[Serveur], false);
         return false;
     }
     if (ZoneTexte::rogner(txtComptes[Utilisateur]).isEmpty()) {
-        refuser(utilisateurManquant + ExempleAdresse + QStringLiteral(")"), Utilisateur, false);
+        refuser(utilisateurManquant + ExempleAdresse + QStringLiteral(")"), txtComptes[Utilisateur], false);
         return false;
     }
     // The password is kept as typed, blanks included.
     if (txtComptes[Passe]->text().isEmpty()) {
-        refuser(passeManquant, Passe, false);
+        refuser(passeManquant, txtComptes[Passe], false);
         return false;
     }
     return true;
@@ -316,7 +494,7 @@ bool PageComptes::urlAcceptee()
     const QString url = ZoneTexte::rogner(txtComptes[Url]);
     if (url.isEmpty() || Services::AdresseValide(url))
         return true;
-    refuser(UrlIncorrecte, Url, true);
+    refuser(UrlIncorrecte, txtComptes[Url], true);
     return false;
 }
 
@@ -328,7 +506,7 @@ bool PageComptes::champsEnregistrables(Champ premier)
                         + QStringLiteral("> contient un caractère qui ne peut pas être enregistré dans le "
                                          "fichier des comptes.")
                         + FinDeLigne + QStringLiteral("Veuillez remplacer ce caractère."),
-                    Champ(champ), true);
+                    txtComptes[champ], true);
             return false;
         }
     }
@@ -337,10 +515,57 @@ bool PageComptes::champsEnregistrables(Champ premier)
                     + QStringLiteral("> ne peut pas être utilisé pour un compte.") + FinDeLigne
                     + QStringLiteral("Un nom de compte ne peut pas contenir les caractères [ et ], "
                                      "ni commencer par un point-virgule."),
-                Nom, true);
+                txtComptes[Nom], true);
         return false;
     }
     return true;
+}
+
+bool PageComptes::saisieEnregistrable(Champ premier)
+{
+    return urlAcceptee() && champsEnregistrables(premier) && connexionValide();
+}
+
+bool PageComptes::connexionValide()
+{
+    const auto securite = securiteChoisie();
+    if (!securite) {
+        m_services.dialogues().message(
+            this, QStringLiteral("Vous devez choisir la sécurité de la connexion au serveur."));
+        cboSecurite->setFocus();
+        return false;
+    }
+    if (!ConnexionCompte::lirePort(ZoneTexte::rogner(txtPort), *securite)) {
+        refuser(QStringLiteral("Le port doit être un nombre de 1 à 65535.") + FinDeLigne
+                    + QStringLiteral("Laissez la zone vide pour utiliser le port habituel du mode choisi."),
+                txtPort, true);
+        return false;
+    }
+    return true;
+}
+
+bool PageComptes::connexionEnClairAcceptee(const QString &nom)
+{
+    if (securiteChoisie() != Securite::Aucune || serveurDeCetteMachine(txtComptes[Serveur]->text()))
+        return true;
+    return m_services.dialogues().question(
+        this, QStringLiteral("Le mot de passe du compte <") + nom
+                  + QStringLiteral("> circulera en clair sur le réseau.") + FinDeLigne
+                  + QStringLiteral("Voulez-vous vraiment enregistrer ce compte sans connexion sécurisée ?"));
+}
+
+Compte PageComptes::compteSaisi() const
+{
+    const QString serveur = txtComptes[Serveur]->text();
+    return Compte{txtComptes[Nom]->text(),
+                  serveur,
+                  txtComptes[Utilisateur]->text(),
+                  txtComptes[Passe]->text(),
+                  txtComptes[Url]->text(),
+                  QString(),
+                  ConnexionCompte::texteSecurite(*securiteChoisie()),
+                  txtPort->text(),
+                  serveur == m_confiance.serveur ? m_confiance.empreinte : QString()};
 }
 
 bool PageComptes::ecrire(const QString &section, const QList<std::pair<QString, QString>> &valeurs)
@@ -360,13 +585,13 @@ void PageComptes::signalerEchecEcriture(const QString &operation, const QString 
         Dialogues::Icone::Critique);
 }
 
-void PageComptes::refuser(const QString &message, Champ champ, bool selectionnerTexte)
+void PageComptes::refuser(const QString &message, QLineEdit *zone, bool selectionnerTexte)
 {
     m_services.dialogues().message(this, message);
     if (selectionnerTexte)
-        ZoneTexte::selectionner(txtComptes[champ]);
+        ZoneTexte::selectionner(zone);
     else
-        txtComptes[champ]->setFocus();
+        zone->setFocus();
 }
 
 void PageComptes::apparenceNormaleURL()

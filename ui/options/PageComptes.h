@@ -1,16 +1,23 @@
 #pragma once
 
+#include "store/ConnexionCompte.h"
+#include "store/FichierComptes.h"
+
 #include <QFrame>
 #include <QStringList>
 #include <array>
+#include <optional>
 
+class DialoguePop3;
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class Services;
 
 // The accounts page of the options window: lists, adds, changes and removes the accounts of the
-// account file. Each button writes its keys at once; there is no separate save.
+// account file, and tests the values typed against the server. Each button writes its keys at
+// once; there is no separate save.
 class PageComptes : public QFrame
 {
     Q_OBJECT
@@ -20,6 +27,7 @@ public:
     enum Bouton { Ajouter, Supprimer, Modifier };
 
     PageComptes(Services &services, QWidget *parent);
+    ~PageComptes() override;
 
     // Fills the list with the sections of the account file that have a server, in file order.
     void RemplirListe();
@@ -34,6 +42,9 @@ public:
     std::array<QLineEdit *, 5> txtComptes;
     std::array<QPushButton *, 3> cmdComptes;
     QPushButton *cmdSupprimerURL;
+    QComboBox *cboSecurite;
+    QLineEdit *txtPort;
+    QPushButton *cmdTester;
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
@@ -45,14 +56,22 @@ private:
     void cmdComptes_Click(int index);
     void cmdSupprimerURL_Click();
     void txtComptes_Click(int index);
+    void cboSecurite_Click();
+    void cmdTester_Click();
 
     void ajouterCompte();
     void supprimerCompte();
     void modifierCompte();
+    void lancerEssai(const Compte &compte);
+    void essaiTermine();
+    // Offers to trust the certificate that the test refused; once trusted, it is tested again.
+    void proposerConfiance();
 
     void apparenceLienURL();
     // Shows a refusal; the box at fault gets the focus, its text selected when asked.
-    void refuser(const QString &message, Champ champ, bool selectionnerTexte);
+    void refuser(const QString &message, QLineEdit *zone, bool selectionnerTexte);
+    // A new account's name, server, user and password are there.
+    bool nouveauCompteValide();
     // The checks shared by adding and modifying, from the server box on.
     bool champsValides(const QString &serveurManquant, const QString &utilisateurManquant,
                        const QString &passeManquant);
@@ -62,9 +81,32 @@ private:
     bool urlAcceptee();
     // Every box from `premier` on can be stored in the account file.
     bool champsEnregistrables(Champ premier);
+    // From the box `premier` on: the web address, the characters, the security and the port.
+    bool saisieEnregistrable(Champ premier);
+    // A security mode is chosen and the port box, trimmed, is empty or a port number.
+    bool connexionValide();
+    // A clear connection to another machine is saved only once the user has agreed to it.
+    bool connexionEnClairAcceptee(const QString &nom);
+    std::optional<ConnexionCompte::Securite> securiteChoisie() const;
+    // Shows a security mode (none for an unknown one) and a port; "" shows the mode's usual one.
+    void afficherConnexion(std::optional<ConnexionCompte::Securite> securite, const QString &port);
+    // The account as the boxes hold it, once checked (and so trimmed).
+    Compte compteSaisi() const;
     // Writes the keys in order and stops at the first that fails.
     bool ecrire(const QString &section, const QList<std::pair<QString, QString>> &valeurs);
     void signalerEchecEcriture(const QString &operation, const QString &nom);
 
     Services &m_services;
+    // The one certificate the user trusts for the account being edited, and the server it was
+    // trusted for: from the selected account's file, or from a test. Another server drops it.
+    struct Confiance
+    {
+        QString serveur;
+        QString empreinte;
+    } m_confiance;
+    // The test of the values typed; a child, so that closing the window abandons it.
+    DialoguePop3 *m_essai;
+    // The account of the test under way or just ended: the boxes may change meanwhile.
+    Compte m_compteEssaye;
+    bool m_essaiEnCours = false;
 };
