@@ -35,7 +35,7 @@ mesurer() {
     local tls=non
     grep -qE 'libssl|opensslbackend' "/proc/$pid/maps" && tls=oui
     awk -v nom="$nom" -v rss="$(rss "$pid")" -v t="$((fin - debut))" -v hz="$hz" -v d="$duree" -v tls="$tls" \
-        'BEGIN { printf "%-26s RSS %6d kB   CPU au repos %6.2f ms/min   TLS chargé : %s\n", nom, rss, t * 1000 / hz * 60 / d, tls }'
+        'BEGIN { printf "%-30s RSS %6d kB   CPU au repos %6.2f ms/min   TLS chargé : %s\n", nom, rss, t * 1000 / hz * 60 / d, tls }'
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
