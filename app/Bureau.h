@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QUrl;
 class QWidget;
@@ -12,11 +13,14 @@ class Bureau
 {
 public:
     enum class Resultat { Reussi, AucuneApplication, Echec };
+    using Reponse = std::function<void(Resultat)>;
 
     virtual ~Bureau() = default;
 
-    // Opens a web address, a "mailto:" address or a local file (QUrl::fromLocalFile).
-    virtual Resultat ouvrir(const QUrl &adresse) = 0;
+    // Opens a web address, a "mailto:" address or a local file (QUrl::fromLocalFile) without
+    // waiting for the desktop: its answer comes once through `reponse`, on this thread, before
+    // the call returns or later.
+    virtual void ouvrir(const QUrl &adresse, Reponse reponse) = 0;
 
     // Prints a document file. Where the system has no print verb for it, the user chooses the
     // printer and the document is rendered: an HTML file as HTML, any other as `texte`, its

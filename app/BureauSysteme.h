@@ -7,7 +7,7 @@
 class BureauSysteme : public Bureau
 {
 public:
-    Resultat ouvrir(const QUrl &adresse) override;
+    void ouvrir(const QUrl &adresse, Reponse reponse) override;
     Resultat imprimer(const QString &fichier, const QString &texte, QWidget *parent) override;
     bool demarrerProgramme(const QString &programme, const QStringList &arguments) override;
 };

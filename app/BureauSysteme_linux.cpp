@@ -3,44 +3,62 @@
 #include "app/ImpressionDocument.h"
 
 #include <QDesktopServices>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
-#include <optional>
 
 namespace {
 
-// The desktop's default application for a file type or an address scheme, as xdg-mime knows
-// it. Nothing when xdg-mime itself is missing: then only the opening attempt can tell.
-std::optional<QString> applicationParDefaut(const QUrl &adresse)
+// xdg-open's exit status when it found no application ("no method available"), and when the
+// desktop's own tool (gio, kde-open, exo-open...) could not open it either.
+constexpr int AucunMoyen = 3;
+constexpr int EchecDuBureau = 4;
+
+Bureau::Resultat resultatOuvreur(int code, QProcess::ExitStatus fin)
 {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return std::nullopt;
-    const QString type = adresse.isLocalFile()
-        ? QMimeDatabase().mimeTypeForFile(adresse.toLocalFile()).name()
-        : QStringLiteral("x-scheme-handler/") + adresse.scheme().toLower();
-    QProcess requete;
-    requete.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
-    // A local query that answers at once; bounded so that a broken desktop never freezes us.
-    if (!requete.waitForFinished(3000)) {
-        requete.kill();
-        return std::nullopt;
+    if (fin != QProcess::NormalExit)
+        return Bureau::Resultat::Echec;
+    if (code == 0)
+        return Bureau::Resultat::Reussi;
+    return code == AucunMoyen || code == EchecDuBureau ? Bureau::Resultat::AucuneApplication
+                                                        : Bureau::Resultat::Echec;
+}
+
+// Without the desktop's opener, Qt looks for a program itself ($BROWSER among others) and starts
+// it without waiting.
+void ouvrirParQt(const QUrl &adresse, const Bureau::Reponse &reponse)
+{
+    reponse(QDesktopServices::openUrl(adresse) ? Bureau::Resultat::Reussi : Bureau::Resultat::AucuneApplication);
+}
+
+}
+
+void BureauSysteme::ouvrir(const QUrl &adresse, Reponse reponse)
+{
+    const QString ouvreur = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (ouvreur.isEmpty()) {
+        ouvrirParQt(adresse, reponse);
+        return;
     }
-    return QString::fromLocal8Bit(requete.readAllStandardOutput()).trimmed();
-}
-
-}
-
-Bureau::Resultat BureauSysteme::ouvrir(const QUrl &adresse)
-{
-    const auto application = applicationParDefaut(adresse);
-    if (application && application->isEmpty())
-        return Resultat::AucuneApplication;
-    if (QDesktopServices::openUrl(adresse))
-        return Resultat::Reussi;
-    return application ? Resultat::Echec : Resultat::AucuneApplication;
+    // The opener answers by its exit status, which may come only when the program it started
+    // ends: it is never waited for. The process deletes itself once it has answered.
+    auto *processus = new QProcess;
+    processus->setStandardInputFile(QProcess::nullDevice());
+    processus->setStandardOutputFile(QProcess::nullDevice());
+    processus->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(processus, &QProcess::finished, processus,
+                     [processus, reponse](int code, QProcess::ExitStatus fin) {
+                         processus->deleteLater();
+                         reponse(resultatOuvreur(code, fin));
+                     });
+    QObject::connect(processus, &QProcess::errorOccurred, processus,
+                     [processus, adresse, reponse](QProcess::ProcessError erreur) {
+                         if (erreur != QProcess::FailedToStart)
+                             return;
+                         processus->deleteLater();
+                         ouvrirParQt(adresse, reponse);
+                     });
+    processus->start(ouvreur, {adresse.isLocalFile() ? adresse.toLocalFile() : adresse.toString(QUrl::FullyEncoded)});
 }
 
 Bureau::Resultat BureauSysteme::imprimer(const QString &fichier, const QString &texte, QWidget *parent)

@@ -21,11 +21,11 @@ Bureau::Resultat executer(const wchar_t *verbe, const QString &cible)
 
 }
 
-Bureau::Resultat BureauSysteme::ouvrir(const QUrl &adresse)
+void BureauSysteme::ouvrir(const QUrl &adresse, Reponse reponse)
 {
     const QString cible = adresse.isLocalFile() ? QDir::toNativeSeparators(adresse.toLocalFile())
                                                 : adresse.toString(QUrl::FullyEncoded);
-    return executer(L"open", cible);
+    reponse(executer(L"open", cible));
 }
 
 Bureau::Resultat BureauSysteme::imprimer(const QString &fichier, const QString &, QWidget *)

@@ -1,11 +1,21 @@
 #include "app/EtiquetteCliquable.h"
 
-#include <QMouseEvent>
+#include "app/EtiquetteAccessible.h"
+#include "app/FiltreClic.h"
+
+#include <QKeyEvent>
+#include <QPainter>
 
 EtiquetteCliquable::EtiquetteCliquable(QWidget *parent)
     : QLabel(parent)
 {
+    [[maybe_unused]] static const bool fabriqueInstallee = [] {
+        QAccessible::installFactory(interfaceEtiquetteCliquable);
+        return true;
+    }();
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    connect(new FiltreClic(this), &FiltreClic::clic, this, &EtiquetteCliquable::cliquer);
 }
 
 EtiquetteCliquable::EtiquetteCliquable(const QString &texte, QWidget *parent)
@@ -17,6 +27,7 @@ EtiquetteCliquable::EtiquetteCliquable(const QString &texte, QWidget *parent)
 void EtiquetteCliquable::commeLien()
 {
     m_lien = true;
+    m_role = QAccessible::Link;
     QPalette couleurs = palette();
     couleurs.setColor(QPalette::WindowText, Qt::blue);
     setPalette(couleurs);
@@ -29,20 +40,55 @@ void EtiquetteCliquable::souligner(bool souligne)
     setFont(police);
 }
 
-void EtiquetteCliquable::mousePressEvent(QMouseEvent *evenement)
+void EtiquetteCliquable::commeOnglet(bool courant)
 {
-    m_enfoncee = evenement->button() == Qt::LeftButton;
-    QLabel::mousePressEvent(evenement);
+    m_role = QAccessible::PageTab;
+    if (m_ongletCourant == courant)
+        return;
+    m_ongletCourant = courant;
+    QAccessible::State change;
+    change.selected = true;
+    QAccessibleStateChangeEvent evenement(this, change);
+    QAccessible::updateAccessibility(&evenement);
 }
 
-void EtiquetteCliquable::mouseReleaseEvent(QMouseEvent *evenement)
+void EtiquetteCliquable::cliquer()
 {
-    const bool clique = m_enfoncee && evenement->button() == Qt::LeftButton
-                        && rect().contains(evenement->position().toPoint());
-    m_enfoncee = false;
-    QLabel::mouseReleaseEvent(evenement);
-    if (clique)
-        Q_EMIT clic();
+    Q_EMIT clic();
+}
+
+void EtiquetteCliquable::keyPressEvent(QKeyEvent *evenement)
+{
+    const int touche = evenement->key();
+    const bool activation = touche == Qt::Key_Space || touche == Qt::Key_Return || touche == Qt::Key_Enter
+                            || touche == Qt::Key_Select;
+    if (!activation || (evenement->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QLabel::keyPressEvent(evenement);
+        return;
+    }
+    // A key held down acts once.
+    if (!evenement->isAutoRepeat())
+        cliquer();
+    evenement->accept();
+}
+
+void EtiquetteCliquable::focusInEvent(QFocusEvent *evenement)
+{
+    // Coming back to the window keeps what the focus was; anything else comes from the keyboard.
+    if (evenement->reason() != Qt::ActiveWindowFocusReason && evenement->reason() != Qt::PopupFocusReason)
+        m_focusClavier = evenement->reason() != Qt::MouseFocusReason;
+    QLabel::focusInEvent(evenement);
+}
+
+void EtiquetteCliquable::paintEvent(QPaintEvent *evenement)
+{
+    QLabel::paintEvent(evenement);
+    if (!hasFocus() || !m_focusClavier)
+        return;
+    // Dotted, in the colour of the text: it shows on every background the windows give.
+    QPainter peintre(this);
+    peintre.setPen(QPen(palette().color(foregroundRole()), 1, Qt::DotLine));
+    peintre.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void EtiquetteCliquable::enterEvent(QEnterEvent *evenement)

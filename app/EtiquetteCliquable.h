@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QAccessible>
 #include <QLabel>
 
-// A label or a picture that acts on a left click (press and release over it). As a link it is
-// blue with the hand cursor and underlined while the mouse is over it.
+// A label or a picture that acts on a click: a left press and release over it (a double-click
+// acts once), or Space or Enter once Tab has given it the keyboard focus. A mouse click gives it
+// no focus, so the window keeps its look for the mouse. Assistive technologies see a control
+// that can be pressed (a button unless told otherwise), named by its accessible name, else its
+// tooltip, else its text. As a link it is blue with the hand cursor and underlined while the
+// mouse is over it.
 class EtiquetteCliquable : public QLabel
 {
     Q_OBJECT
@@ -14,17 +19,29 @@ public:
 
     void commeLien();
     void souligner(bool souligne);
+    // Seen as one page tab among others; `courant` for the page on view.
+    void commeOnglet(bool courant);
+
+    QAccessible::Role roleAccessible() const { return m_role; }
+    bool ongletCourant() const { return m_ongletCourant; }
+
+    // Acts as a click does.
+    void cliquer();
 
 Q_SIGNALS:
     void clic();
 
 protected:
-    void mousePressEvent(QMouseEvent *evenement) override;
-    void mouseReleaseEvent(QMouseEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
+    void focusInEvent(QFocusEvent *evenement) override;
+    void paintEvent(QPaintEvent *evenement) override;
     void enterEvent(QEnterEvent *evenement) override;
     void leaveEvent(QEvent *evenement) override;
 
 private:
-    bool m_enfoncee = false;
     bool m_lien = false;
+    QAccessible::Role m_role = QAccessible::Button;
+    bool m_ongletCourant = false;
+    // The focus came from the keyboard: only then is it drawn.
+    bool m_focusClavier = false;
 };

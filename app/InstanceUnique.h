@@ -14,7 +14,13 @@ public:
 
     // True when this process now holds the lock (or already held it).
     bool acquerir();
+    // After a refusal: true when a running instance holds the lock, false when the lock could
+    // not be taken at all.
+    bool tenuParUneAutreInstance() const;
+    // Why the lock could not be taken, for the user: the folder and the cause.
+    QString texteEchec() const;
 
 private:
+    QString m_chemin;
     QLockFile m_verrou;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
@@ -22,7 +23,17 @@ Services::Services(const Plateforme &plateforme, Reglages &reglages, FichierComp
 
 QString Services::CheminApplication() const
 {
-    return CheminApplication(m_plateforme.dossierApplication);
+    return CheminApplication(m_plateforme.dossiers.donnees);
+}
+
+QString Services::CheminDocuments() const
+{
+    return CheminApplication(m_plateforme.dossiers.documents);
+}
+
+QString Services::CheminProgramme() const
+{
+    return CheminApplication(m_plateforme.dossiers.executable);
 }
 
 QString Services::CheminApplication(const QString &dossierApplication)
@@ -83,27 +94,34 @@ void Services::OuvrirAdresseInternet(const QString &adresse, QWidget *demandeur)
                                            + QStringLiteral("] ne semble pas correcte."));
         return;
     }
-    if (bureau().ouvrir(QUrl(texte, QUrl::StrictMode)) == Bureau::Resultat::AucuneApplication) {
-        dialogues().message(demandeur, QStringLiteral("Aucune application ne permet de visiter le "
-                                                      "site Internet dont l'adresse est:")
-                                           + FinDeLigne + texte);
-    }
+    OuvrirAvecLeBureau(QUrl(texte, QUrl::StrictMode), demandeur,
+                       QStringLiteral("Aucune application ne permet de visiter le site Internet dont l'adresse est:")
+                           + FinDeLigne + texte);
 }
 
 void Services::AfficherAide(const QString &page, QWidget *demandeur) const
 {
-    const QString chemin = CheminApplication() + page;
+    const QString chemin = CheminDocuments() + page;
     if (!FichierExiste(chemin)) {
         dialogues().message(demandeur,
                             QStringLiteral("Fichier d'aide <") + page + QStringLiteral("> introuvable.")
                                 + FinDeLigne
                                 + QStringLiteral("Assurez-vous que celui-ci doit se trouver dans le dossier:")
-                                + FinDeLigne + CheminApplication(),
+                                + FinDeLigne + CheminDocuments(),
                             Dialogues::Icone::Critique);
         return;
     }
-    if (bureau().ouvrir(QUrl::fromLocalFile(chemin)) == Bureau::Resultat::AucuneApplication) {
-        dialogues().message(demandeur,
-                            QStringLiteral("Aucune application associée avec ce type de fichier [HTM]."));
-    }
+    OuvrirAvecLeBureau(QUrl::fromLocalFile(chemin), demandeur,
+                       QStringLiteral("Aucune application associée avec ce type de fichier [HTM]."));
+}
+
+void Services::OuvrirAvecLeBureau(const QUrl &adresse, QWidget *demandeur, const QString &sansApplication,
+                                  const QString &titre) const
+{
+    // The answer may come once the asking window has closed: the message then stands alone.
+    bureau().ouvrir(adresse, [this, fenetre = QPointer<QWidget>(demandeur), sansApplication,
+                              titre](Bureau::Resultat resultat) {
+        if (resultat == Bureau::Resultat::AucuneApplication)
+            dialogues().message(fenetre, sansApplication, Dialogues::Icone::Information, titre);
+    });
 }

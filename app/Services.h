@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DossiersProgramme.h"
+
 #include <QString>
 
 class Bureau;
@@ -8,6 +10,7 @@ class ConnexionInternet;
 class Dialogues;
 class FichierComptes;
 class Horloge;
+class QUrl;
 class QWidget;
 class Reglages;
 class SortieSon;
@@ -19,7 +22,7 @@ class Services
 public:
     struct Plateforme
     {
-        QString dossierApplication;
+        DossiersProgramme dossiers;
         Dialogues &dialogues;
         Bureau &bureau;
         Horloge &horloge;
@@ -39,9 +42,14 @@ public:
     Reglages &reglages() const { return m_reglages; }
     FichierComptes &comptes() const { return m_comptes; }
 
-    // The application folder, ending with the system's separator.
+    // The application folder, where the program writes its files, ending with the system's
+    // separator; the folder of the executable when it runs portable.
     QString CheminApplication() const;
     static QString CheminApplication(const QString &dossier);
+    // The folder of the files it only reads (help pages, informations.txt), and the executable's
+    // own folder, both ending with the separator.
+    QString CheminDocuments() const;
+    QString CheminProgramme() const;
 
     // An ordinary file (read-only allowed); false for a folder, a hidden file or nothing.
     static bool FichierExiste(const QString &chemin);
@@ -52,6 +60,11 @@ public:
 
     void OuvrirAdresseInternet(const QString &adresse, QWidget *demandeur) const;
     void AfficherAide(const QString &page, QWidget *demandeur) const;
+    // Hands an address or a file to the desktop without waiting; only when no application can
+    // open it, says `sansApplication` in a message box with this title, over `demandeur` while
+    // it is still open.
+    void OuvrirAvecLeBureau(const QUrl &adresse, QWidget *demandeur, const QString &sansApplication,
+                            const QString &titre = QStringLiteral("Vigipost")) const;
 
 private:
     Plateforme m_plateforme;

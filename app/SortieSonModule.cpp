@@ -1,12 +1,15 @@
 #include "app/SortieSonModule.h"
 
-#include <QCoreApplication>
+SortieSonModule::SortieSonModule(const QString &dossier)
+    : m_dossier(dossier)
+{
+}
 
 bool SortieSonModule::charger()
 {
     if (m_jouer)
         return true;
-    m_module.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/vigipost_son"));
+    m_module.setFileName(m_dossier + QStringLiteral("/vigipost_son"));
     if (!m_module.load())
         return false;
     m_nombreSorties = reinterpret_cast<int (*)()>(m_module.resolve("vigipostNombreSortiesSon"));

@@ -46,7 +46,10 @@ bool frmIntro::Form_Load()
     Timer1.start();
     if (!m_instance.acquerir()) {
         Timer1.stop();
-        m_services.dialogues().message(this, QStringLiteral("Le programme est déjà en cours d'utilisation."));
+        if (m_instance.tenuParUneAutreInstance())
+            m_services.dialogues().message(this, QStringLiteral("Le programme est déjà en cours d'utilisation."));
+        else
+            m_services.dialogues().message(this, m_instance.texteEchec(), Dialogues::Icone::Critique);
         return false;
     }
     Services::CentrerFenetre(this);

@@ -17,7 +17,8 @@ class frmIntro : public QWidget
 public:
     frmIntro(Services &services, InstanceUnique &instance, QWidget *parent = nullptr);
 
-    // False when another instance runs: the user was told, and the caller ends the process.
+    // False when another instance runs, or when the single-instance lock cannot be taken: the
+    // user was told, and the caller ends the process.
     bool Form_Load();
     void Timer1_Timer();
 

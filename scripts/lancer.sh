@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and starts it from its program folder.
+# Builds the program (only the program and its sound module, not the tests) and starts it from
+# its program folder.
 set -euo pipefail
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$racine/scripts/preparer.sh"
+"$racine/scripts/preparer.sh" vigipost vigipost_son
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "Vigipost a besoin d'un bureau graphique : aucun affichage (DISPLAY) n'est disponible."
     echo "Pour l'essayer sans bureau : xvfb-run -a $0"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian 12), configures and builds into build/.
+# Installs what the build and the tests need (Debian 12), configures and builds into build/:
+# everything, or only the targets given as arguments (preparer.sh vigipost vigipost_son).
 # Safe to run again: it installs only what is missing and rebuilds only what changed.
 set -euo pipefail
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -7,7 +8,8 @@ racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # ca-certificates: the system authorities that the secure connections trust.
 paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
          dovecot-core dovecot-pop3d xvfb xauth openbox trayer xdotool x11-utils
-         imagemagick pulseaudio pulseaudio-utils procps iproute2 openssl ca-certificates)
+         imagemagick pulseaudio pulseaudio-utils procps iproute2 openssl ca-certificates
+         desktop-file-utils appstream dpkg-dev)
 manquants=()
 for paquet in "${paquets[@]}"; do
     dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" \
@@ -38,4 +40,4 @@ werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
 cmake -S "$racine" -B "$racine/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVIGIPOST_WERROR=$werror > /dev/null
-cmake --build "$racine/build"
+cmake --build "$racine/build" ${1:+--target "$@"}

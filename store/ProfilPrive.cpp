@@ -33,9 +33,11 @@ std::optional<QString> nomDeCle(const QString &ligne)
     return ligne.left(egal).trimmed();
 }
 
-bool memeNom(const QString &a, const QString &b)
+// A name is read without the blanks around it ("[ Perso ]" is the section Perso): a name asked
+// for is taken the same way, so that a write finds the section or the key that a read finds.
+bool memeNom(const QString &lu, const QString &demande)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return lu.compare(demande.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // The lines of one section: the index of its header and the index just past its last line.
@@ -112,10 +114,10 @@ QString lire(const QStringList &lignes, const QString &section, const QString &c
 
 void ecrire(QStringList &lignes, const QString &section, const QString &cle, const QString &valeur)
 {
-    const QString nouvelleLigne = cle + QLatin1Char('=') + valeurEcrite(valeur);
+    const QString nouvelleLigne = cle.trimmed() + QLatin1Char('=') + valeurEcrite(valeur);
     const Etendue etendue = trouverSection(lignes, section);
     if (etendue.entete < 0) {
-        lignes.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lignes.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
         lignes.append(nouvelleLigne);
         return;
     }

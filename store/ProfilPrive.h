@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // The private-profile (INI) text format, on decoded lines: sections "[nom]", keys "cle=valeur",
-// comment lines beginning with ";". Section and key names match without regard to case; comment
-// lines, blank lines and any key order are accepted and kept as they are.
+// comment lines beginning with ";". Section and key names match without regard to case nor to
+// the blanks around them, and are written without those blanks; comment lines, blank lines and
+// any key order are accepted and kept as they are.
 namespace ProfilPrive {
 
 // The value of a key, with surrounding blanks and one pair of enclosing double quotes removed;

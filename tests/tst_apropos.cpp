@@ -139,13 +139,13 @@ private Q_SLOTS:
         QTest::newRow("Échap") << int(Qt::Key_Escape) << "OK";
         QTest::newRow("Entrée") << int(Qt::Key_Return) << "OK";
         QTest::newRow("lettre") << int(Qt::Key_A) << "texte";
-        QTest::newRow("espace sur un bouton") << int(Qt::Key_Space) << "systeme";
-        QTest::newRow("Maj seule") << int(Qt::Key_Shift) << "texte";
+        QTest::newRow("espace sur le texte") << int(Qt::Key_Space) << "texte";
+        QTest::newRow("entrée sur le texte") << int(Qt::Key_Return) << "texte";
         QTest::newRow("F2") << int(Qt::Key_F2) << "OK";
         QTest::newRow("lettre du raccourci") << int(Qt::Key_I) << "systeme";
     }
 
-    // Every key but F1 closes the box, whichever control has the focus, and does nothing else.
+    // Every other key closes the box, whichever control has the focus, and does nothing else.
     void toucheFerme()
     {
         QFETCH(int, touche);
@@ -163,6 +163,69 @@ private Q_SLOTS:
         QCOMPARE(boite.txtInformations->toPlainText(), avant);
         QVERIFY(env.bureau.demarrages.isEmpty());
         QVERIFY(env.dialogues.messages.isEmpty());
+    }
+
+    void toucheSansFermer_data()
+    {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<int>("modificateurs");
+        QTest::newRow("Maj seule") << int(Qt::Key_Shift) << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl seule") << int(Qt::Key_Control) << int(Qt::ControlModifier);
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+        QTest::newRow("Maj+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+    }
+
+    // The keys that move the focus leave the box open: its links and buttons are reached from the
+    // keyboard.
+    void toucheSansFermer()
+    {
+        QFETCH(int, touche);
+        QFETCH(int, modificateurs);
+        EnvironnementTest env;
+        frmApropos boite(env.services);
+        boite.show();
+        QVERIFY(QTest::qWaitForWindowActive(&boite));
+        boite.lblUrl[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boite.lblUrl[1], Qt::Key(touche), Qt::KeyboardModifiers(modificateurs));
+        QVERIFY(boite.isVisible());
+        QVERIFY(env.bureau.ouvertures.isEmpty());
+        if (touche == Qt::Key_Tab)
+            QCOMPARE(boite.focusWidget(), boite.cmdLicence[0]);
+        if (touche == Qt::Key_Backtab)
+            QCOMPARE(boite.focusWidget(), boite.lblUrl[0]);
+    }
+
+    void clavierSurUnLienOuUnBouton_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<QString>("ouverte");
+        QTest::newRow("site, espace") << "site" << int(Qt::Key_Space) << "https://www.vigipost.example";
+        QTest::newRow("adresse, entrée") << "mail" << int(Qt::Key_Return) << "mailto:contact@vigipost.example";
+        QTest::newRow("licence, espace") << "licence" << int(Qt::Key_Space) << "licence.htm";
+        QTest::newRow("licence, entrée") << "licence" << int(Qt::Key_Enter) << "licence.htm";
+    }
+
+    // Space and Enter press the link or the picture button that has the focus; the box stays.
+    void clavierSurUnLienOuUnBouton()
+    {
+        QFETCH(QString, controle);
+        QFETCH(int, touche);
+        QFETCH(QString, ouverte);
+        EnvironnementTest env;
+        creerFichier(env.fichier(QStringLiteral("licence.htm")));
+        frmApropos boite(env.services);
+        boite.show();
+        QVERIFY(QTest::qWaitForWindowActive(&boite));
+        QWidget *cible = controle == QLatin1String("site")   ? static_cast<QWidget *>(boite.lblUrl[0])
+                         : controle == QLatin1String("mail") ? static_cast<QWidget *>(boite.lblUrl[1])
+                                                             : static_cast<QWidget *>(boite.cmdLicence[0]);
+        cible->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cible, Qt::Key(touche));
+        QVERIFY(boite.isVisible());
+        const QUrl attendue = ouverte.endsWith(QLatin1String(".htm")) ? QUrl::fromLocalFile(env.fichier(ouverte))
+                                                                       : QUrl(ouverte);
+        QCOMPARE(env.bureau.ouvertures, QList<QUrl>{attendue});
     }
 
     void toucheAvecModificateurFerme()

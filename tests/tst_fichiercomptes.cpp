@@ -201,6 +201,30 @@ private Q_SLOTS:
         QCOMPARE(lireOctets(chemin()), QByteArray("[Caf\xE9]\r\nserveur=\xE9\r\n"));
     }
 
+    void lesBlancsAutourDUnNomNeComptentPas_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("cle");
+        QTest::newRow("blancs autour de la section") << QStringLiteral("  Maison  ") << QStringLiteral("serveur");
+        QTest::newRow("tabulation avant la section") << QStringLiteral("\tMaison") << QStringLiteral("serveur");
+        QTest::newRow("blancs autour de la clé") << QStringLiteral("Maison") << QStringLiteral(" serveur ");
+    }
+
+    // A name is read without the blanks around it: written under the same name again, a value
+    // replaces the first one instead of adding a section or a key each time.
+    void lesBlancsAutourDUnNomNeComptentPas()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, cle);
+        FichierComptes comptes(chemin());
+        QVERIFY(comptes.EcrireIni(section, cle, "pop.exemple.fr"));
+        QVERIFY(comptes.EcrireIni(section, cle, "pop2.exemple.fr"));
+        QVERIFY(comptes.EcrireIni("Maison", "passe", "secret"));
+        QCOMPARE(lireOctets(chemin()), QByteArray("[Maison]\r\nserveur=pop2.exemple.fr\r\npasse=secret\r\n"));
+        QCOMPARE(comptes.LireIni(section, cle), QStringLiteral("pop2.exemple.fr"));
+        QCOMPARE(comptes.sections(), QStringList{QStringLiteral("Maison")});
+    }
+
     void lesEcrituresImpossiblesSontRefuseesSansRienToucher_data()
     {
         QTest::addColumn<QString>("section");

@@ -165,6 +165,35 @@ private Q_SLOTS:
         QVERIFY(!fenetre.cmdOK->isEnabled());
     }
 
+    // Installed, the text comes from the install's shared folder, and the documents go to the
+    // user's data folder.
+    void installeLitDansLInstallationEtEcritChezLUtilisateur()
+    {
+        EnvironnementTest env(EnvironnementTest::Disposition::Installee);
+        ecrireFichier(env.services.CheminDocuments() + QStringLiteral("informations.txt"), "Installé\n");
+        frmEnregistrement fenetre(env.services);
+        fenetre.show();
+        QCOMPARE(fenetre.txtInformations->toPlainText(), QStringLiteral("Installé\n"));
+        fenetre.optAcceptation[0]->click();
+        fenetre.cmdOK->click();
+        saisir(fenetre, Champ::Nom, QStringLiteral("Dupont"));
+        fenetre.optChoix[1]->click();
+        fenetre.cmdEnregistrement->click();
+
+        QVERIFY(env.dialogues.messages.isEmpty());
+        const QString chemin = env.dossiers.donnees + QStringLiteral("/formulaire.txt");
+        QCOMPARE(env.bureau.ouvertures, QList<QUrl>{QUrl::fromLocalFile(chemin)});
+        QVERIFY(lireFichier(chemin).contains("Dupont"));
+        QCOMPARE(QDir(env.dossiers.documents).entryList(QDir::Files), QStringList(QStringLiteral("informations.txt")));
+    }
+
+    void installeSansInformationsNommeLeDossierDeLInstallation()
+    {
+        EnvironnementTest env(EnvironnementTest::Disposition::Installee);
+        frmEnregistrement fenetre(env.services);
+        QVERIFY(env.dialogues.dernierTexte().endsWith(QStringLiteral("dans le dossier: ") + env.dossiers.documents));
+    }
+
     void acceptation()
     {
         EnvironnementTest env;
@@ -406,13 +435,12 @@ private Q_SLOTS:
     {
         Questionnaire q;
         q.env.horloge.jour = QDate(2027, 3, 4);
-        saisir(*q.fenetre, Champ::Nom, QStringLiteral("  Dupont  "));
+        saisir(*q.fenetre, Champ::Nom, QStringLiteral("Dupont"));
         saisir(*q.fenetre, Champ::Ville, QStringLiteral("Orléans"));
         saisir(*q.fenetre, Champ::Remarques, QStringLiteral("Ligne 1\nLigne 2"));
         q.fenetre->optChoix[1]->click();
         q.fenetre->cmdEnregistrement->click();
 
-        QCOMPARE(q.fenetre->texte(Champ::Nom), QStringLiteral("Dupont"));
         const QString chemin = q.env.fichier(QStringLiteral("formulaire.txt"));
         QCOMPARE(q.env.bureau.ouvertures, QList<QUrl>{QUrl::fromLocalFile(chemin)});
         const QByteArray octets = lireFichier(chemin);
@@ -422,6 +450,59 @@ private Q_SLOTS:
         QVERIFY(octets.contains("\r\n\xC9quipe Vigipost - Vigipost " VIGIPOST_VERSION " - 04/03/2027\r\n"));
         QVERIFY(!QFile::exists(q.env.fichier(QStringLiteral("formulaire.htm"))));
         QVERIFY(!QFile::exists(q.env.fichier(QStringLiteral("formulaire.rtf"))));
+    }
+
+    void saisieGardeeTelleQuelle_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("nom");
+        QTest::addColumn<QByteArray>("remarques");
+        QTest::newRow("texte") << 1 << QByteArray("Nom:      Dupont     Pr\xE9nom:")
+                               << QByteArray("\r\n  - rapide\r\n\t- l\xE9ger\r\n\r\n\r\n");
+        QTest::newRow("html") << 0 << QByteArray("value='  Dupont  '")
+                              << QByteArray(">  - rapide\r\n\t- l\xE9ger\r\n\r\n</textarea>");
+        QTest::newRow("rtf") << 2 << QByteArray("\\fs24   Dupont  \\fs20")
+                             << QByteArray("\\fs24   - rapide\\par\r\n\t- l\\'e9ger\\par\r\n\\par\r\n\\fs20");
+    }
+
+    // What the user typed stays in the boxes and goes into the documents as typed: the blanks
+    // around a name, the indentation and the trailing lines of the remarks.
+    void saisieGardeeTelleQuelle()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, nom);
+        QFETCH(QByteArray, remarques);
+        Questionnaire q;
+        const QString remarquesSaisies = QStringLiteral("  - rapide\n\t- léger\n\n");
+        saisir(*q.fenetre, Champ::Nom, QStringLiteral("  Dupont  "));
+        saisir(*q.fenetre, Champ::Site, QStringLiteral(" http://www.exemple.fr "));
+        saisir(*q.fenetre, Champ::Remarques, remarquesSaisies);
+        q.fenetre->optChoix[format]->click();
+        q.fenetre->cmdEnregistrement->click();
+
+        QVERIFY(q.env.dialogues.messages.isEmpty());
+        QCOMPARE(q.fenetre->texte(Champ::Nom), QStringLiteral("  Dupont  "));
+        QCOMPARE(q.fenetre->texte(Champ::Site), QStringLiteral(" http://www.exemple.fr "));
+        QCOMPARE(q.fenetre->texte(Champ::Remarques), remarquesSaisies);
+        QCOMPARE(q.env.bureau.ouvertures.size(), 1);
+        const QByteArray octets = lireFichier(q.env.bureau.ouvertures.first().toLocalFile());
+        QVERIFY2(octets.contains(nom), octets.constData());
+        QVERIFY2(octets.contains(remarques), octets.constData());
+    }
+
+    // A refused address leaves every box as typed.
+    void refusLaisseLaSaisie()
+    {
+        Questionnaire q;
+        saisir(*q.fenetre, Champ::Nom, QStringLiteral("  Dupont  "));
+        saisir(*q.fenetre, Champ::Mail, QStringLiteral(" jean.exemple.fr "));
+        q.fenetre->optChoix[0]->click();
+        q.fenetre->cmdEnregistrement->click();
+
+        QCOMPARE(q.env.dialogues.dernierTexte(),
+                 QStringLiteral("Veuillez saisir une adresse e-mail au format user@example.com"));
+        QCOMPARE(q.fenetre->texte(Champ::Nom), QStringLiteral("  Dupont  "));
+        QCOMPARE(q.fenetre->texte(Champ::Mail), QStringLiteral(" jean.exemple.fr "));
     }
 
     void impressionDonneLeTexteDuDocument()

@@ -2,6 +2,8 @@
 #include "app/frmIntro.h"
 #include "tests/support/EnvironnementTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -50,6 +52,48 @@ private Q_SLOTS:
         QCOMPARE(env.dialogues.messages[0].icone, Dialogues::Icone::Information);
         QCOMPARE(env.reglages.lire("date de debut"), QString());
         QCOMPARE(env.reglages.lire("affichage zero message"), QString());
+    }
+
+    void unVerrouImpossibleNEstPasUneAutreInstance_data()
+    {
+        QTest::addColumn<QString>("dossier");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("dossier absent") << "absent" << "Ce dossier n'existe pas.";
+        QTest::newRow("fichier au lieu d'un dossier") << "fichier" << "Ce chemin n'est pas celui d'un dossier.";
+        QTest::newRow("dossier en lecture seule") << "lecture-seule" << "Ce dossier n'est pas accessible en écriture.";
+    }
+
+    // Only a lock held by a running instance says that the program runs; any other failure says
+    // where and why, and the program ends all the same.
+    void unVerrouImpossibleNEstPasUneAutreInstance()
+    {
+        QFETCH(QString, dossier);
+        QFETCH(QString, cause);
+        const QString chemin = m_verrous.filePath(dossier);
+        if (dossier == QLatin1String("fichier")) {
+            QFile fichier(chemin);
+            QVERIFY(fichier.open(QIODevice::WriteOnly));
+        } else if (dossier == QLatin1String("lecture-seule")) {
+            QVERIFY(QDir().mkpath(chemin));
+            QVERIFY(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ExeOwner));
+            QFile sonde(chemin + QStringLiteral("/sonde"));
+            if (sonde.open(QIODevice::WriteOnly)) {
+                sonde.remove();
+                QSKIP("Les droits des dossiers ne s'appliquent pas à ce compte");
+            }
+        }
+        EnvironnementTest env;
+        InstanceUnique instance(chemin + QStringLiteral("/vigipost.lock"));
+        frmIntro intro(env.services, instance);
+        QVERIFY(!intro.Form_Load());
+        QCOMPARE(env.dialogues.messages.size(), 1);
+        QCOMPARE(env.dialogues.messages[0].texte,
+                 QStringLiteral("Le programme ne peut pas démarrer : le fichier qui l'empêche de tourner deux fois "
+                                "n'a pas pu être créé dans le dossier:\r\n")
+                     + QDir::toNativeSeparators(chemin) + QStringLiteral("\r\n") + cause);
+        QCOMPARE(env.dialogues.messages[0].titre, QString("Vigipost"));
+        QCOMPARE(env.dialogues.messages[0].icone, Dialogues::Icone::Critique);
+        QCOMPARE(env.reglages.lire("date de debut"), QString());
     }
 
     void unVerrouLaisseParUnProcessusMortNeBloquePas()

@@ -1,10 +1,12 @@
 #include "store/FichierComptes.h"
+#include "tests/support/DoubleClic.h"
 #include "tests/support/EnvironnementTest.h"
 #include "ui/mail/IconeNotification.h"
 #include "ui/mail/frmMail.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -141,6 +143,12 @@ private Q_SLOTS:
     void troisCommandesDeLancement();
     void quitter();
     void fermerNeQuittePas();
+    void actionsDUnSecondDemarrage();
+    void clicDroitSurLaFenetre();
+    void doubleClicDemarreUneFois_data();
+    void doubleClicDemarreUneFois();
+    void entreeSurUneLigne();
+    void parcoursAuClavier();
 };
 
 void TestFrmMail::chargement()
@@ -706,6 +714,115 @@ void TestFrmMail::fermerNeQuittePas()
     QVERIFY(!contexte.fenetre->close());
     QVERIFY(contexte.fenetre->isVisible());
     QCOMPARE(dechargee.size(), 0);
+}
+
+// A second start's actions are the menu's own: a check at the next tick, the options window,
+// the question before quitting.
+void TestFrmMail::actionsDUnSecondDemarrage()
+{
+    Contexte contexte;
+    frmMail &fenetre = *contexte.fenetre;
+    QSignalSpy decisions(&fenetre.planificateur(), &Planificateur::decisionTerminee);
+    contexte.decider();
+    fenetre.Timer2_Timer();
+    contexte.icone().mnudesactiver()->trigger();
+
+    fenetre.executerAction(ActionProgramme::Verifier);
+    QVERIFY(!contexte.icone().mnudesactiver()->isChecked());
+    QVERIFY(fenetre.planificateur().VerificationActive());
+    QVERIFY(!contexte.Timer2()->isActive());
+    fenetre.Timer1_Timer();
+    QCOMPARE(decisions.size(), 2);
+
+    QCOMPARE(classeFenetreModale([&] { fenetre.executerAction(ActionProgramme::Options); }),
+             QStringLiteral("frmOptions"));
+
+    QSignalSpy dechargee(&fenetre, &frmMail::dechargee);
+    fenetre.executerAction(ActionProgramme::Quitter);
+    QCOMPARE(contexte.environnement.dialogues.dernierTexte(), QuestionQuitter);
+    QCOMPARE(dechargee.size(), 0);
+    contexte.environnement.dialogues.reponses.enqueue(true);
+    fenetre.executerAction(ActionProgramme::Quitter);
+    QCOMPARE(dechargee.size(), 1);
+}
+
+// Without a notification area, the window is the way to the menu: a right click anywhere on it,
+// its controls included, opens the icon's menu there.
+void TestFrmMail::clicDroitSurLaFenetre()
+{
+    Contexte contexte;
+    contexte.fenetre->show();
+    QMenu *menu = contexte.icone().mnuPrincipal();
+    for (QWidget *cible : {static_cast<QWidget *>(contexte.fenetre.get()), contexte.liste(0)->viewport(),
+                           static_cast<QWidget *>(contexte.controle(QStringLiteral("lblMessagerie")))}) {
+        const QPoint point = cible->mapToGlobal(QPoint(3, 3));
+        QContextMenuEvent clicDroit(QContextMenuEvent::Mouse, QPoint(3, 3), point);
+        QApplication::sendEvent(cible, &clicDroit);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        QTRY_VERIFY(!menu->isVisible());
+    }
+}
+
+void TestFrmMail::doubleClicDemarreUneFois_data()
+{
+    QTest::addColumn<QString>("commande");
+    QTest::newRow("picture") << QStringLiteral("imgMessagerie");
+    QTest::newRow("label") << QStringLiteral("lblMessagerie");
+}
+
+// A double-click on the picture or the label starts one mail program, not two.
+void TestFrmMail::doubleClicDemarreUneFois()
+{
+    QFETCH(QString, commande);
+    Contexte contexte([](EnvironnementTest &environnement) {
+        environnement.reglages.ecrire(QStringLiteral("chemin messagerie"), QStringLiteral("/bin/true"));
+        environnement.reglages.ecrire(QStringLiteral("nom messagerie"), QStringLiteral("Vrai"));
+    });
+    doubleCliquer(contexte.controle(commande));
+    QCOMPARE(contexte.environnement.bureau.demarrages.size(), 1);
+}
+
+// Enter on a result line does what a click does.
+void TestFrmMail::entreeSurUneLigne()
+{
+    Contexte contexte;
+    Planificateur &planificateur = contexte.fenetre->planificateur();
+    Q_EMIT planificateur.ligneAjoutee(QStringLiteral("Perso"), QStringLiteral("xxx"));
+    Q_EMIT planificateur.ligneAjoutee(QStringLiteral("Travail*"), QStringLiteral("https://courrier.exemple.fr/"));
+    contexte.liste(0)->setCurrentRow(1);
+    QTest::keyClick(contexte.liste(0), Qt::Key_Return);
+    QCOMPARE(contexte.environnement.bureau.ouvertures,
+             QList<QUrl>{QUrl(QStringLiteral("https://courrier.exemple.fr/"))});
+}
+
+// Activated, the window gives the keyboard to the results first; Tab then reaches the close
+// picture, the mail program's caption (its picture shares the stop) and the panel's link, and
+// Space acts on each.
+void TestFrmMail::parcoursAuClavier()
+{
+    Contexte contexte([](EnvironnementTest &environnement) {
+        environnement.reglages.ecrire(QStringLiteral("chemin messagerie"), QStringLiteral("/bin/true"));
+        environnement.reglages.ecrire(QStringLiteral("nom messagerie"), QStringLiteral("Vrai"));
+    });
+    frmMail &fenetre = *contexte.fenetre;
+    fenetre.show();
+    fenetre.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+    QCOMPARE(QApplication::focusWidget(), contexte.liste(0));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), contexte.controle(QStringLiteral("imgFermer")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), contexte.controle(QStringLiteral("lblMessagerie")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(contexte.environnement.bureau.demarrages.size(), 1);
+
+    contexte.decider();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), contexte.controle(QStringLiteral("lblQuitter(0)")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(contexte.environnement.dialogues.dernierTexte(), QuestionQuitter);
 }
 
 QTEST_MAIN(TestFrmMail)

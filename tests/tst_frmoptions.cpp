@@ -2,6 +2,7 @@
 
 #include "ui/about/frmApropos.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,48 @@ private Q_SLOTS:
         QLabel *selecteur = parLIcone ? ctx.options->imgOptions[page] : ctx.options->lblOptions[page];
         QTest::mouseClick(selecteur, Qt::LeftButton);
         verifierSelecteurs(*ctx.options, page);
+    }
+
+    void changementDePageAuClavier_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("touche");
+        QTest::newRow("messagerie, espace") << int(frmOptions::Messagerie) << int(Qt::Key_Space);
+        QTest::newRow("paramètres, entrée") << int(frmOptions::Parametres) << int(Qt::Key_Return);
+        QTest::newRow("comptes, entrée du pavé") << int(frmOptions::Comptes) << int(Qt::Key_Enter);
+    }
+
+    // Tab reaches each page selector, one stop per page (its icon has none of its own), Space
+    // or Enter shows the page, and assistive technologies see page tabs, the page on view
+    // selected.
+    void changementDePageAuClavier()
+    {
+        QFETCH(int, page);
+        QFETCH(int, touche);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        frmOptions &options = *ctx.options;
+        QTest::mouseClick(options.lblOptions[(page + 1) % 3], Qt::LeftButton);
+        QList<QWidget *> arrets;
+        for (int pas = 0; pas < 60 && QApplication::focusWidget() != options.lblOptions[page]; ++pas) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            arrets.append(QApplication::focusWidget());
+        }
+        QCOMPARE(QApplication::focusWidget(), options.lblOptions[page]);
+        for (const QLabel *icone : options.imgOptions)
+            QVERIFY(!arrets.contains(icone));
+
+        QTest::keyClick(options.lblOptions[page], Qt::Key(touche));
+        verifierSelecteurs(options, page);
+        for (int index = 0; index < int(options.lblOptions.size()); ++index) {
+            for (QWidget *selecteur : {static_cast<QWidget *>(options.lblOptions[index]),
+                                       static_cast<QWidget *>(options.imgOptions[index])}) {
+                QAccessibleInterface *onglet = QAccessible::queryAccessibleInterface(selecteur);
+                QCOMPARE(onglet->role(), QAccessible::PageTab);
+                QCOMPARE(bool(onglet->state().selected), index == page);
+                QCOMPARE(onglet->text(QAccessible::Name), options.lblOptions[index]->toolTip());
+            }
+        }
     }
 
     void retourAuxComptesReprendLePremier()

@@ -2,6 +2,7 @@
 
 #include "check/LiaisonServeur.h"
 #include "tests/support/CertificatsTest.h"
+#include "tests/support/DoubleClic.h"
 #include "tests/support/ServeurPop3Scripte.h"
 #include "ui/options/DescriptionCertificat.h"
 
@@ -634,6 +635,17 @@ private Q_SLOTS:
             QCOMPARE(ctx.focus(), champ);
             QCOMPARE(champ->selectedText(), url);
         }
+    }
+
+    // A double-click in the box opens the address once, not twice.
+    void doubleClicSurLURL()
+    {
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        QLineEdit *champ = ctx.comptes().txtComptes[PageComptes::Url];
+        saisir(champ, QStringLiteral("http://webmail.exemple.fr"));
+        doubleCliquer(champ);
+        QCOMPARE(ctx.env.bureau.ouvertures, QList<QUrl>{QUrl(QStringLiteral("http://webmail.exemple.fr"))});
     }
 
     void survolDeLURL()

@@ -370,6 +370,19 @@ private Q_SLOTS:
         QCOMPARE(ctx.demarrage.operations, QStringList({operation, operation}));
     }
 
+    // Installed, the entry starts the installed executable by its absolute path, not a file of
+    // the data folder.
+    void installeLEntreeDemarreLExecutableInstalle()
+    {
+        Contexte ctx(comptesFixture(), reglagesPremierDemarrage(), nullptr, nullptr,
+                     EnvironnementTest::Disposition::Installee);
+        QVERIFY(ctx.ouvrir());
+        valider(ctx);
+        const QString executable = ctx.env.dossiers.executable + u'/' + SystemeOptions::nomExecutable();
+        QVERIFY(QDir::isAbsolutePath(executable));
+        QCOMPARE(ctx.demarrage.operations, QStringList("ecrire Vigipost " + executable));
+    }
+
     void cochesPerduesEnChangeantDOption()
     {
         Contexte ctx;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QWidget>
+#include <memory>
 
 class TestServices : public QObject
 {
@@ -119,6 +121,34 @@ private Q_SLOTS:
                              "http://www.exemple.fr"));
     }
 
+    // The desktop answers once the opener has ended: the program goes on meanwhile, and an answer
+    // that comes after the asking window has closed is still told, over no window.
+    void reponseTardiveDuBureau_data()
+    {
+        QTest::addColumn<bool>("fenetreFermee");
+        QTest::newRow("fenêtre encore ouverte") << false;
+        QTest::newRow("fenêtre fermée entre-temps") << true;
+    }
+
+    void reponseTardiveDuBureau()
+    {
+        QFETCH(bool, fenetreFermee);
+        EnvironnementTest env;
+        env.bureau.reponsesDifferees = true;
+        auto fenetre = std::make_unique<QWidget>();
+        env.services.OuvrirAvecLeBureau(QUrl("mailto:jean@exemple.fr"), fenetre.get(), "Aucune application.",
+                                        "Titre");
+        QCOMPARE(env.bureau.ouvertures, QList<QUrl>{QUrl("mailto:jean@exemple.fr")});
+        QVERIFY(env.dialogues.messages.isEmpty());
+        if (fenetreFermee)
+            fenetre.reset();
+        env.bureau.repondre(Bureau::Resultat::AucuneApplication);
+        QCOMPARE(env.dialogues.messages.size(), 1);
+        QCOMPARE(env.dialogues.dernierTexte(), QString("Aucune application."));
+        QCOMPARE(env.dialogues.messages[0].titre, QString("Titre"));
+        QCOMPARE(env.dialogues.messages[0].parent, fenetre.get());
+    }
+
     void afficherAideOuvreLaPage()
     {
         EnvironnementTest env;
@@ -140,6 +170,23 @@ private Q_SLOTS:
                                       "Assurez-vous que celui-ci doit se trouver dans le dossier:",
                                       env.dossier()}));
         QVERIFY(lignes[2].endsWith(QDir::separator()));
+    }
+
+    // Installed, the pages are the install's and a missing one is looked for there, while the
+    // application folder, the one the program writes into, is the user's data folder.
+    void installeLesPagesSontCellesDeLInstallation()
+    {
+        EnvironnementTest env(EnvironnementTest::Disposition::Installee);
+        const QString page = env.dossiers.documents + QStringLiteral("/aide.htm");
+        creerFichier(page);
+        env.services.AfficherAide("aide.htm", nullptr);
+        QCOMPARE(env.bureau.ouvertures, QList<QUrl>{QUrl::fromLocalFile(page)});
+        QVERIFY(env.dialogues.messages.isEmpty());
+
+        env.services.AfficherAide("comptes.htm", nullptr);
+        QCOMPARE(env.dialogues.dernierTexte().split("\r\n").last(), env.dossiers.documents + QDir::separator());
+        QCOMPARE(env.services.CheminApplication(), env.dossiers.donnees + QDir::separator());
+        QCOMPARE(env.services.CheminProgramme(), env.dossiers.executable + QDir::separator());
     }
 
     void afficherAideSansApplicationPourLesPages()

@@ -9,8 +9,9 @@
 # that the notification window starts out of view, comes fully into view above the bottom of the
 # screen after the first check and leaves again, that the server saw the expected logins, that
 # the sound really played (when a private PulseAudio can run), that the icon's menu starts a new
-# check, that a click gives the window the keyboard so that F2 opens the about box, and that
-# "Quitter" ends the program. Screenshots go to $VIGIPOST_CAPTURES (default:
+# check, that a click gives the window the keyboard so that F2 opens the about box, that a second
+# start with --options, --verifier or --quitter acts in the running program, and that "Quitter"
+# ends the program. Screenshots go to $VIGIPOST_CAPTURES (default:
 # ./captures-bureau).
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (the reason is printed).
@@ -366,6 +367,42 @@ xdotool windowactivate --sync "$boite" 2> /dev/null || true
 xdotool key Escape
 attendre 10 "la fermeture de la boîte « A propos de... »" boite_fermee
 echo "   F2 a ouvert « A propos de... », Échap l'a refermée"
+
+# A second start with an action, in the program's own environment, as the menu entry's actions do.
+action() {
+    env -u WAYLAND_DISPLAY -u SESSION_MANAGER \
+        HOME="$temporaire/maison" XDG_CONFIG_HOME="$temporaire/config" XDG_RUNTIME_DIR="$temporaire/execution" \
+        QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$programme/vigipost" "$1" >> "$temporaire/actions.log" 2>&1 \
+        || echec "vigipost $1 s'est terminé avec le code $? : $(cat "$temporaire/actions.log")"
+}
+
+etape "« vigipost --options » ouvre les options du programme en cours"
+action --options
+attendre 10 "la fenêtre des options" boite_ouverte
+xwininfo -id "$boite" | grep -q '"Options d'"'"' Vigipost"' || echec "--options a ouvert une autre fenêtre que les options."
+capturer 4b-options.png
+xdotool windowactivate --sync "$boite" 2> /dev/null || true
+# "&Quitter": only that button and the title bar close the options.
+xdotool key alt+q
+attendre 10 "la fermeture des options" boite_fermee
+
+etape "« vigipost --verifier » lance un contrôle"
+avant="$(connexions trois)"
+action --verifier
+attendre 15 "une nouvelle connexion au serveur" nouvelle_connexion
+echo "   nouveau contrôle : $(connexions trois) connexions du compte trois"
+
+etape "« vigipost --quitter » pose la question ; Non garde le programme"
+action --quitter
+attendre 10 "la question de confirmation" boite_ouverte
+xwininfo -id "$boite" | grep -q '"Vigipost"' || echec "--quitter a ouvert une autre fenêtre que la question."
+capturer 4c-quitter.png
+xdotool windowactivate --sync "$boite" 2> /dev/null || true
+# Escape answers "Non".
+xdotool key Escape
+attendre 10 "la fermeture de la question" boite_fermee
+kill -0 "$pid_programme" 2> /dev/null || echec "le programme s'est arrêté alors que la réponse était Non."
+echo "   les trois actions ont atteint le programme en cours"
 
 etape "« Quitter », réponse Oui"
 xdotool mousemove "$icone_x" "$icone_y" click 3

@@ -80,11 +80,13 @@ class Contexte
 public:
     explicit Contexte(const QByteArray &comptes = comptesFixture(),
                       const QMap<QString, QString> &reglages = reglagesPremierDemarrage(),
-                      FausseCleDemarrage *cleDemarrage = nullptr, FauxDialogues *faussesBoites = nullptr)
-        : demarrage(cleDemarrage ? *cleDemarrage : env.demarrage)
+                      FausseCleDemarrage *cleDemarrage = nullptr, FauxDialogues *faussesBoites = nullptr,
+                      EnvironnementTest::Disposition disposition = EnvironnementTest::Disposition::Portable)
+        : env(disposition)
+        , demarrage(cleDemarrage ? *cleDemarrage : env.demarrage)
         , dialogues(faussesBoites ? *faussesBoites : env.dialogues)
-        , services(Services::Plateforme{env.temporaire.filePath(QStringLiteral("programme")), dialogues,
-                                        env.bureau, env.horloge, env.connexion, env.son, demarrage},
+        , services(Services::Plateforme{env.dossiers, dialogues, env.bureau, env.horloge, env.connexion, env.son,
+                                        demarrage},
                    env.reglages, env.comptes)
     {
         for (auto valeur = reglages.cbegin(); valeur != reglages.cend(); ++valeur)

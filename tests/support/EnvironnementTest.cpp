@@ -3,14 +3,30 @@
 #include <QDir>
 #include <QFile>
 
-EnvironnementTest::EnvironnementTest()
-    : reglages(temporaire.filePath(QStringLiteral("reglages.ini")))
-    , comptes(temporaire.filePath(QStringLiteral("programme/config.ini")))
-    , services(Services::Plateforme{temporaire.filePath(QStringLiteral("programme")), dialogues, bureau,
-                                    horloge, connexion, son, demarrage},
-               reglages, comptes)
+namespace {
+
+DossiersProgramme disposer(const QTemporaryDir &temporaire, EnvironnementTest::Disposition disposition)
 {
-    QDir(temporaire.path()).mkpath(QStringLiteral("programme"));
+    if (disposition == EnvironnementTest::Disposition::Portable) {
+        QDir(temporaire.path()).mkpath(QStringLiteral("programme"));
+        return DossiersProgramme::portable(temporaire.filePath(QStringLiteral("programme")));
+    }
+    const QDir installation(temporaire.filePath(QStringLiteral("installation")));
+    for (const char *dossier : {"bin", "share/vigipost", "lib/vigipost"})
+        installation.mkpath(QString::fromLatin1(dossier));
+    return DossiersProgramme::installe(installation.filePath(QStringLiteral("bin")),
+                                       temporaire.filePath(QStringLiteral("donnees")));
+}
+
+}
+
+EnvironnementTest::EnvironnementTest(Disposition disposition)
+    : dossiers(disposer(temporaire, disposition))
+    , reglages(temporaire.filePath(QStringLiteral("reglages.ini")))
+    , comptes(Services::CheminApplication(dossiers.donnees) + QStringLiteral("config.ini"))
+    , services(Services::Plateforme{dossiers, dialogues, bureau, horloge, connexion, son, demarrage}, reglages,
+               comptes)
+{
 }
 
 QString EnvironnementTest::dossier() const

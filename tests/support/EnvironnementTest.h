@@ -8,11 +8,15 @@
 #include <QTemporaryDir>
 
 // A whole program context for one test: a temporary application folder, a settings store in a
-// temporary file, the account file in that folder, and the platform fakes.
+// temporary file, the account file in that folder, and the platform fakes. Portable, the program's
+// folders are one; installed, they are an install's bin, share/vigipost and lib/vigipost, and a
+// data folder of the user's.
 class EnvironnementTest
 {
 public:
-    EnvironnementTest();
+    enum class Disposition { Portable, Installee };
+
+    explicit EnvironnementTest(Disposition disposition = Disposition::Portable);
 
     QString dossier() const;                  // the application folder, with its separator
     QString fichier(const QString &nom) const; // a path inside it
@@ -23,6 +27,7 @@ public:
     QByteArray lireComptes() const;
 
     QTemporaryDir temporaire;
+    DossiersProgramme dossiers;
     FauxDialogues dialogues;
     FauxBureau bureau;
     FausseHorloge horloge;

@@ -1,13 +1,13 @@
 #include "tests/support/Factices.h"
 
-void FauxDialogues::message(QWidget *, const QString &texte, Icone icone, const QString &titre)
+void FauxDialogues::message(QWidget *parent, const QString &texte, Icone icone, const QString &titre)
 {
-    messages.append({texte, icone, titre});
+    messages.append({texte, icone, titre, parent});
 }
 
-bool FauxDialogues::question(QWidget *, const QString &texte, const QString &titre)
+bool FauxDialogues::question(QWidget *parent, const QString &texte, const QString &titre)
 {
-    messages.append({texte, Icone::Question, titre});
+    messages.append({texte, Icone::Question, titre, parent});
     return reponses.isEmpty() ? false : reponses.dequeue();
 }
 
@@ -21,10 +21,18 @@ QString FauxDialogues::fichierAOuvrir(QWidget *, const QString &titre, const QSt
     return fichiersChoisis.isEmpty() ? QString() : fichiersChoisis.dequeue();
 }
 
-Bureau::Resultat FauxBureau::ouvrir(const QUrl &adresse)
+void FauxBureau::ouvrir(const QUrl &adresse, Reponse reponse)
 {
     ouvertures.append(adresse);
-    return resultatOuverture;
+    if (reponsesDifferees)
+        reponsesEnAttente.append(reponse);
+    else
+        reponse(resultatOuverture);
+}
+
+void FauxBureau::repondre(Resultat resultat)
+{
+    reponsesEnAttente.takeFirst()(resultat);
 }
 
 Bureau::Resultat FauxBureau::imprimer(const QString &fichier, const QString &texte, QWidget *)

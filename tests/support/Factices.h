@@ -22,10 +22,11 @@ public:
         QString texte;
         Icone icone;
         QString titre;
+        QWidget *parent;
     };
 
-    void message(QWidget *, const QString &texte, Icone icone, const QString &titre) override;
-    bool question(QWidget *, const QString &texte, const QString &titre) override;
+    void message(QWidget *parent, const QString &texte, Icone icone, const QString &titre) override;
+    bool question(QWidget *parent, const QString &texte, const QString &titre) override;
     QString fichierAOuvrir(QWidget *, const QString &titre, const QString &dossier,
                            const QString &filtres, const QString &filtreExecutables) override;
 
@@ -40,11 +41,17 @@ public:
 class FauxBureau : public Bureau
 {
 public:
-    Resultat ouvrir(const QUrl &adresse) override;
+    // Answers at once with `resultatOuverture`, or keeps the answer for repondre().
+    void ouvrir(const QUrl &adresse, Reponse reponse) override;
     Resultat imprimer(const QString &fichier, const QString &texte, QWidget *) override;
     bool demarrerProgramme(const QString &programme, const QStringList &arguments) override;
 
+    // Gives the oldest answer kept, as the desktop does once the opener has ended.
+    void repondre(Resultat resultat);
+
     Resultat resultatOuverture = Resultat::Reussi;
+    bool reponsesDifferees = false;
+    QList<Reponse> reponsesEnAttente;
     Resultat resultatImpression = Resultat::Reussi;
     bool demarrageReussi = true;
     QList<QUrl> ouvertures;

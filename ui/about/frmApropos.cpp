@@ -98,6 +98,7 @@ void frmApropos::construire()
     txtInformations->setReadOnly(true);
     txtInformations->setPlainText(TexteInformations);
     txtInformations->setToolTip(QStringLiteral("Texte d'information sur l'application"));
+    txtInformations->setAccessibleName(txtInformations->toolTip());
     txtInformations->setFrameShape(QFrame::NoFrame);
     txtInformations->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtInformations->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -140,6 +141,7 @@ void frmApropos::construire()
         cmdLicence[index]->setIcon(QIcon(imagesLicence[index]));
         cmdLicence[index]->setIconSize(QSize(24, 24));
         cmdLicence[index]->setToolTip(libellesLicence[index]);
+        cmdLicence[index]->setAccessibleName(libellesLicence[index]);
         const int haut = 4740 + index * 540;
         Twips::placer(cmdLicence[index], 4800, haut, 480, 480);
         etiquette(libellesLicence[index], this, 5400, haut + 120, 1560);
@@ -183,22 +185,57 @@ bool frmApropos::eventFilter(QObject *objet, QEvent *evenement)
         evenement->accept();
         return true;
     case QEvent::KeyPress:
-        Form_KeyDown(static_cast<QKeyEvent *>(evenement));
-        return true;
+        return Form_KeyDown(static_cast<QKeyEvent *>(evenement));
     default:
         return QDialog::eventFilter(objet, evenement);
     }
 }
 
-void frmApropos::Form_KeyDown(QKeyEvent *evenement)
+bool frmApropos::Form_KeyDown(QKeyEvent *evenement)
 {
     // A key held down since before the box opened (the F2 that opened it) must not close it.
     if (evenement->isAutoRepeat())
-        return;
-    if (evenement->key() == Qt::Key_F1)
+        return true;
+    switch (evenement->key()) {
+    case Qt::Key_F1:
         m_services.AfficherAide(QStringLiteral("apropos.htm"), this);
-    else
-        accept();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Moves the focus: the links and buttons are reached from the keyboard.
+        return false;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        // Alone, a modifier is only the start of Shift+Tab, or a screen reader's own key.
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (activerControleCourant())
+            return true;
+        break;
+    default:
+        break;
+    }
+    accept();
+    return true;
+}
+
+bool frmApropos::activerControleCourant()
+{
+    QWidget *controle = focusWidget();
+    if (auto *bouton = qobject_cast<QAbstractButton *>(controle)) {
+        bouton->click();
+        return true;
+    }
+    if (auto *etiquette = qobject_cast<EtiquetteCliquable *>(controle)) {
+        etiquette->cliquer();
+        return true;
+    }
+    return false;
 }
 
 void frmApropos::cmdLicence_Click(int index)
@@ -224,11 +261,9 @@ void frmApropos::lblUrl_Click(int index)
         m_services.OuvrirAdresseInternet(lblUrl[0]->text(), this);
         return;
     }
-    const QUrl adresse(QStringLiteral("mailto:") + lblUrl[1]->text());
-    if (m_services.bureau().ouvrir(adresse) == Bureau::Resultat::AucuneApplication) {
-        m_services.dialogues().message(
-            this, QStringLiteral("Aucune application ne permet d'envoyer un e-mail à l'adresse selectionnée."));
-    }
+    m_services.OuvrirAvecLeBureau(
+        QUrl(QStringLiteral("mailto:") + lblUrl[1]->text()), this,
+        QStringLiteral("Aucune application ne permet d'envoyer un e-mail à l'adresse selectionnée."));
 }
 
 void frmApropos::StartSysInfo()

@@ -13,7 +13,8 @@ class Services;
 
 // The about box: the program's name, version and description, how long it has been in use,
 // the author's addresses, the licence, the registration questionnaire and the system
-// information. Every key closes it, except F1 which opens its help page.
+// information. Every key closes it, except F1 which opens its help page, Tab and Shift+Tab which
+// move the focus, and Space or Enter on a button or a link, which press it.
 class frmApropos : public QDialog
 {
     Q_OBJECT
@@ -40,7 +41,10 @@ protected:
 private:
     void construire();
     void Form_Load();
-    void Form_KeyDown(QKeyEvent *evenement);
+    // True when the key was used here.
+    bool Form_KeyDown(QKeyEvent *evenement);
+    // Presses the button or the link that has the focus; false when it is neither.
+    bool activerControleCourant();
     void cmdLicence_Click(int index);
     void lblJours_Click();
     void lblUrl_Click(int index);

@@ -18,10 +18,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
@@ -57,6 +59,17 @@ QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte, con
     label->setFont(police);
     label->setToolTip(infoBulle);
     return label;
+}
+
+// A picture that acts on a click, stretched over its place; its tooltip names it.
+EtiquetteCliquable *image(QWidget *parent, const QString &nom, const QString &fichier, const QString &infoBulle)
+{
+    auto *controle = new EtiquetteCliquable(parent);
+    controle->setObjectName(nom);
+    controle->setPixmap(QPixmap(fichier));
+    controle->setScaledContents(true);
+    controle->setToolTip(infoBulle);
+    return controle;
 }
 
 // A hand-edited time too large for its count stops at the largest one instead of wrapping.
@@ -124,14 +137,6 @@ void frmMail::construireControles()
                                QStringLiteral("Fermer la fenêtre"));
     Twips::placer(fermer, 2355, 60, 510, 195);
 
-    imgFermer = new EtiquetteCliquable(this);
-    imgFermer->setObjectName(QStringLiteral("imgFermer"));
-    imgFermer->setPixmap(QPixmap(QStringLiteral(":/icons/fermer.png")));
-    imgFermer->setScaledContents(true);
-    imgFermer->setToolTip(QStringLiteral("Fermer la fenêtre"));
-    Twips::placer(imgFermer, 2880, 30, 315, 315);
-    connect(imgFermer, &EtiquetteCliquable::clic, this, &frmMail::imgFermer_Click);
-
     for (int index = 0; index < int(lstMessages.size()); ++index) {
         lstMessages[index] = new QListWidget(this);
         lstMessages[index]->setObjectName(QStringLiteral("lstMessages(%1)").arg(index));
@@ -146,13 +151,18 @@ void frmMail::construireControles()
     // Below the window's bottom edge: never seen nor reached, it only holds each line's address.
     Twips::placer(lstMessages[1], 120, 3300, 3075, 1080);
     lstMessages[1]->setFocusPolicy(Qt::NoFocus);
+    lstMessages[0]->setAccessibleName(lstMessages[0]->toolTip());
     connect(lstMessages[0], &QListWidget::itemClicked, this, [this] { lstMessages_Click(0); });
 
-    imgMessagerie = new EtiquetteCliquable(this);
-    imgMessagerie->setObjectName(QStringLiteral("imgMessagerie"));
-    imgMessagerie->setPixmap(QPixmap(QStringLiteral(":/icons/messagerie.png")));
-    imgMessagerie->setScaledContents(true);
-    imgMessagerie->setToolTip(QStringLiteral("Démarrer le programme de messagerie"));
+    // Made after the results, which so come first to the keyboard when the window is activated:
+    // a key pressed then must not send the window away.
+    imgFermer = image(this, QStringLiteral("imgFermer"), QStringLiteral(":/icons/fermer.png"),
+                      QStringLiteral("Fermer la fenêtre"));
+    Twips::placer(imgFermer, 2880, 30, 315, 315);
+    connect(imgFermer, &EtiquetteCliquable::clic, this, &frmMail::imgFermer_Click);
+
+    imgMessagerie = image(this, QStringLiteral("imgMessagerie"), QStringLiteral(":/icons/messagerie.png"),
+                          QStringLiteral("Démarrer le programme de messagerie"));
     Twips::placer(imgMessagerie, 60, 1440, 435, 435);
     connect(imgMessagerie, &EtiquetteCliquable::clic, this, &frmMail::mnuDemarrer_Click);
 
@@ -163,6 +173,8 @@ void frmMail::construireControles()
     // Wider than the 2100 twips of the layout: the stand-in fonts would cut the default caption.
     Twips::placer(lblMessagerie, 540, 1560, 2640, 195);
     connect(lblMessagerie, &EtiquetteCliquable::clic, this, &frmMail::mnuDemarrer_Click);
+    // The picture and its caption do the same: one stop of the Tab key for both.
+    imgMessagerie->setFocusProxy(lblMessagerie);
 
     construireCadre(0,
                     QStringLiteral("Ce programme requiert qu'une connexion Internet existe réellement "
@@ -292,6 +304,12 @@ void frmMail::closeEvent(QCloseEvent *evenement)
     evenement->ignore();
 }
 
+void frmMail::contextMenuEvent(QContextMenuEvent *evenement)
+{
+    // Where the desktop has no notification area, the icon's menu is reached from here.
+    m_iconeNotification->mnuPrincipal()->popup(evenement->globalPos());
+}
+
 bool frmMail::eventFilter(QObject *objet, QEvent *evenement)
 {
     switch (evenement->type()) {
@@ -299,6 +317,11 @@ bool frmMail::eventFilter(QObject *objet, QEvent *evenement)
         const int touche = static_cast<QKeyEvent *>(evenement)->key();
         if (touche == Qt::Key_F1 || touche == Qt::Key_F2) {
             Form_KeyDown(touche);
+            return true;
+        }
+        // Enter on a result line does what a click on it does.
+        if (objet == lstMessages[0] && (touche == Qt::Key_Return || touche == Qt::Key_Enter)) {
+            lstMessages_Click(0);
             return true;
         }
         break;
@@ -468,6 +491,21 @@ QString frmMail::libelleMessagerie() const
 void frmMail::LancerMessagerie(const QString &ligneCommande)
 {
     DemarrerMessagerie(m_services, libelleMessagerie(), ligneCommande, this);
+}
+
+void frmMail::executerAction(ActionProgramme action)
+{
+    switch (action) {
+    case ActionProgramme::Verifier:
+        m_iconeNotification->mnuVerifier()->trigger();
+        break;
+    case ActionProgramme::Options:
+        m_iconeNotification->mnuParametres()->trigger();
+        break;
+    case ActionProgramme::Quitter:
+        m_iconeNotification->mnuQuitter()->trigger();
+        break;
+    }
 }
 
 void frmMail::mnuVerifier_Click()

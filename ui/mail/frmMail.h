@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ActionProgramme.h"
 #include "check/Planificateur.h"
 #include "ui/mail/Glissement.h"
 
@@ -43,6 +44,8 @@ public:
     // mnuDemarrer's caption.
     QString libelleMessagerie() const;
     void LancerMessagerie(const QString &ligneCommande);
+    // An action asked by a second start: exactly what the menu's item does.
+    void executerAction(ActionProgramme action);
 
     void Timer1_Timer();
     void Timer2_Timer();
@@ -54,6 +57,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
+    void contextMenuEvent(QContextMenuEvent *evenement) override;
 
 private:
     void construireControles();

@@ -1,6 +1,7 @@
 #include "ui/options/PageComptes.h"
 
 #include "app/Dialogues.h"
+#include "app/FiltreClic.h"
 #include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -101,6 +101,8 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
         txtComptes[index]->setMouseTracking(true);
         txtComptes[index]->installEventFilter(this);
     }
+    // A double-click in the web-address box opens the address once.
+    connect(new FiltreClic(txtComptes[Url]), &FiltreClic::clic, this, [this] { txtComptes_Click(Url); });
     for (int index = 0; index < int(cmdComptes.size()); ++index) {
         connect(cmdComptes[index], &QPushButton::clicked, this, [this, index] { cmdComptes_Click(index); });
         cmdComptes[index]->setEnabled(false);
@@ -150,8 +152,10 @@ void PageComptes::construire()
     exemple->setFont(petite);
     txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 1260, 2340, 3375);
 
-    ajouterLibelle(this, QStringLiteral("Sécurité:"), 120, 2880, 1125, 195);
+    QLabel *libelleSecurite = ajouterLibelle(this, QStringLiteral("Sécurité:"), 120, 2880, 1125, 195);
     cboSecurite = new QComboBox(this);
+    // A drop-down list is named by its label only: its own name is its current item.
+    libelleSecurite->setBuddy(cboSecurite);
     for (const auto &mode : ModesSecurite)
         cboSecurite->addItem(mode.first);
     cboSecurite->setToolTip(QStringLiteral("Sécurité de la connexion au serveur"));
@@ -182,6 +186,13 @@ void PageComptes::construire()
                                           QStringLiteral("Supprimer le compte"), 2370, 4740, 1035, 375);
     cmdTester = ajouterBouton(this, QStringLiteral("&Tester"),
                               QStringLiteral("Tester le compte avec les valeurs saisies"), 3495, 4740, 1035, 375);
+
+    // What a screen reader says for each control: the caption of its label, or what it does.
+    for (int champ = Nom; champ <= Url; ++champ)
+        txtComptes[champ]->setAccessibleName(NomsChamps[champ]);
+    txtPort->setAccessibleName(QStringLiteral("Port"));
+    lstComptes->setAccessibleName(lstComptes->toolTip());
+    cmdSupprimerURL->setAccessibleName(cmdSupprimerURL->toolTip());
 }
 
 void PageComptes::RemplirListe()
@@ -623,9 +634,6 @@ bool PageComptes::eventFilter(QObject *objet, QEvent *evenement)
             apparenceLienURL();
         else
             apparenceNormaleURL();
-    } else if (evenement->type() == QEvent::MouseButtonRelease
-               && static_cast<QMouseEvent *>(evenement)->button() == Qt::LeftButton) {
-        txtComptes_Click(int(champ - txtComptes.cbegin()));
     }
     return QFrame::eventFilter(objet, evenement);
 }

@@ -11,6 +11,7 @@
 #include "ui/options/SystemeOptions.h"
 #include "ui/options/ZoneTexte.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -38,21 +39,23 @@ void PageMessagerie::construire()
     using namespace ControlesPage;
     ajouterEnTete(this, QStringLiteral("MESSAGERIE"), 1185, 4620);
 
-    const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
+    // A box named by its label, for screen readers.
+    const auto zone = [this](QLabel *libelle, const QString &infobulle, int gauche, int haut, int largeur) {
         auto *texte = new QLineEdit(this);
         texte->setToolTip(infobulle);
         Twips::placer(texte, gauche, haut, largeur, 285);
+        libelle->setBuddy(texte);
         return texte;
     };
-    ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1020, 375, 195);
-    txtMessagerie[Nom] = zone(QStringLiteral("Nom du programme de messagerie"), 660, 900, 3975);
-    ajouterLibelle(this, QStringLiteral("Chemin d'accès:"), 120, 1680, 2000, 195);
-    txtMessagerie[Chemin] = zone(QStringLiteral("Chemin d'accès du programme de messagerie"), 120, 1920, 4515);
+    txtMessagerie[Nom] = zone(ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1020, 375, 195),
+                              QStringLiteral("Nom du programme de messagerie"), 660, 900, 3975);
+    txtMessagerie[Chemin] = zone(ajouterLibelle(this, QStringLiteral("Chemin d'accès:"), 120, 1680, 2000, 195),
+                                 QStringLiteral("Chemin d'accès du programme de messagerie"), 120, 1920, 4515);
     cmdMessagerie[Parcourir] = ajouterBouton(this, QStringLiteral("&Parcourir"),
                                              QStringLiteral("Rechercher un fichier"), 3300, 2280, 1335, 315);
-    ajouterLibelle(this, QStringLiteral("Ligne de commande:"), 120, 2640, 2000, 195);
     txtMessagerie[LigneCommande] =
-        zone(QStringLiteral("Ligne de commande du programme de messagerie"), 120, 2880, 4515);
+        zone(ajouterLibelle(this, QStringLiteral("Ligne de commande:"), 120, 2640, 2000, 195),
+             QStringLiteral("Ligne de commande du programme de messagerie"), 120, 2880, 4515);
     ajouterLigne(this, 4620, 120, 4620);
     cmdMessagerie[Valider] = ajouterBouton(this, QStringLiteral("&Valider"),
                                            QStringLiteral("Valider les données"), 1740, 4740, 1335, 435);

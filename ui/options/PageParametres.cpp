@@ -93,7 +93,8 @@ void PageParametres::construire()
     ajouterEnTete(this, QStringLiteral("PARAMETRES"), 1260, 4560);
 
     // Each drop-down list sits between the two halves of its sentence.
-    ajouterLibelle(this, QStringLiteral("Vérifier les messages toutes les"), 180, 600, 2340, 195);
+    QLabel *debutMinutes =
+        ajouterLibelle(this, QStringLiteral("Vérifier les messages toutes les"), 180, 600, 2340, 195);
     cboTempsMinutes = listeDeroulante(this,
                                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
@@ -103,7 +104,10 @@ void PageParametres::construire()
                                        QStringLiteral("40"), QStringLiteral("45"), QStringLiteral("50"),
                                        QStringLiteral("55"), QStringLiteral("60")},
                                       QStringLiteral("Interval de vérification"), 2580, 540, 855);
-    ajouterLibelle(this, QStringLiteral("minutes"), 3495, 600, 660, 195);
+    // A drop-down list is named by its labels only, here both halves of its sentence: its own
+    // name is its current item.
+    debutMinutes->setBuddy(cboTempsMinutes);
+    ajouterLibelle(this, QStringLiteral("minutes"), 3495, 600, 660, 195)->setBuddy(cboTempsMinutes);
 
     ajouterLibelle(this, QStringLiteral("Vérifier "), 180, 1020, 555, 195);
     const auto option = [this](const QString &texte, const QString &infobulle, int haut) {
@@ -119,10 +123,12 @@ void PageParametres::construire()
         option(QStringLiteral("Le(s) compte(s)"), QStringLiteral("Vérifier les comptes sélectionnés"), 1320);
     lstVerification = new QListWidget(this);
     lstVerification->setToolTip(QStringLiteral("Comptes à vérifier"));
+    lstVerification->setAccessibleName(lstVerification->toolTip());
     avecMain(lstVerification);
     Twips::placer(lstVerification, 2580, 1020, 1995, 1185);
 
-    ajouterLibelle(this, QStringLiteral("Afficher la fenêtre des messages pendant"), 180, 2400, 3090, 195);
+    QLabel *debutSecondes =
+        ajouterLibelle(this, QStringLiteral("Afficher la fenêtre des messages pendant"), 180, 2400, 3090, 195);
     cboTempsSecondes = listeDeroulante(this,
                                        {QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
                                         QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("30"),
@@ -130,14 +136,17 @@ void PageParametres::construire()
                                         QStringLiteral("50"), QStringLiteral("55"), QStringLiteral("60")},
                                        QStringLiteral("Temps d'affichage de la fenêtre des messages"),
                                        3300, 2340, 675);
-    ajouterLibelle(this, QStringLiteral("secondes"), 4020, 2400, 735, 195);
+    debutSecondes->setBuddy(cboTempsSecondes);
+    ajouterLibelle(this, QStringLiteral("secondes"), 4020, 2400, 735, 195)->setBuddy(cboTempsSecondes);
 
-    ajouterLibelle(this, QStringLiteral("Son:"), 180, 2700, 1000, 195);
+    QLabel *libelleSon = ajouterLibelle(this, QStringLiteral("Son:"), 180, 2700, 1000, 195);
     txtSon = new QLineEdit(this);
+    libelleSon->setBuddy(txtSon);
     txtSon->setToolTip(QStringLiteral("Son émis lors de la vérification"));
     Twips::placer(txtSon, 180, 2940, 4395, 315);
     cmdSon[Apercu] = ajouterBouton(this, QString(), QStringLiteral("Aperçu du son"), 180, 3300, 375, 315);
     cmdSon[Apercu]->setIcon(QIcon(QStringLiteral(":/icons/lecture.png")));
+    cmdSon[Apercu]->setAccessibleName(cmdSon[Apercu]->toolTip());
     cmdSon[Apercu]->setIconSize(QSize(9, 9));
     cmdSon[ParcourirSon] = ajouterBouton(this, QStringLiteral("&Parcourir"), QStringLiteral("Rechercher un son"),
                                          3060, 3300, 1515, 315);
@@ -302,7 +311,7 @@ void PageParametres::enregistrer()
     CleDemarrage &entreeDemarrage = m_services.demarrage();
     const bool entreeEcrite =
         auDemarrage ? entreeDemarrage.EcrireCleDemarrage(
-                          NomEntreeDemarrage, m_services.CheminApplication() + SystemeOptions::nomExecutable())
+                          NomEntreeDemarrage, m_services.CheminProgramme() + SystemeOptions::nomExecutable())
                     : entreeDemarrage.SupprimerCleDemarrage(NomEntreeDemarrage);
 
     ecrireReglage(CleReglage::AffichageZeroMessage, drapeau(chkAffichage->isChecked()));

@@ -115,6 +115,8 @@ void frmOptions::construire()
         Twips::placer(lblOptions[index], 60, page.hautEtiquette, 1275, 195);
         apparenceSelecteur(index, false);
         connect(lblOptions[index], &EtiquetteCliquable::clic, this, [this, index] { lblOptions_Click(index); });
+        // One stop of the Tab key per page: the caption takes the keyboard for its icon.
+        imgOptions[index]->setFocusProxy(lblOptions[index]);
     }
     // The one selector caption that keeps the ordinary pointer.
     lblOptions[Messagerie]->unsetCursor();
@@ -209,6 +211,8 @@ void frmOptions::apparenceSelecteur(int index, bool courant)
     QPalette couleurs = libelle->palette();
     couleurs.setColor(QPalette::WindowText, courant ? CouleurSelecteurCourant : CouleurSelecteur);
     libelle->setPalette(couleurs);
+    imgOptions[index]->commeOnglet(courant);
+    lblOptions[index]->commeOnglet(courant);
 }
 
 bool frmOptions::eventFilter(QObject *objet, QEvent *evenement)

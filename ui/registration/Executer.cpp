@@ -22,17 +22,14 @@ void Executer(const Services &services, QWidget *fenetre, const QString &fichier
         return;
     }
 
-    Bureau &bureau = services.bureau();
-    Bureau::Resultat resultat;
-    if (mode == Verbe::Imprimer)
-        resultat = bureau.imprimer(fichier, texte, fenetre);
-    else
-        resultat = bureau.ouvrir(autreType ? QUrl(fichier) : QUrl::fromLocalFile(fichier));
-
-    if (resultat == Bureau::Resultat::AucuneApplication) {
-        services.dialogues().message(fenetre,
-                                     QStringLiteral("Aucune application associée avec le type de fichier ")
-                                         + fichier.right(3).toUpper() + QStringLiteral(" ."),
-                                     Dialogues::Icone::Information, QStringLiteral("Information"));
+    const QString sansApplication = QStringLiteral("Aucune application associée avec le type de fichier ")
+                                    + fichier.right(3).toUpper() + QStringLiteral(" .");
+    const QString titre = QStringLiteral("Information");
+    if (mode == Verbe::Ouvrir) {
+        services.OuvrirAvecLeBureau(autreType ? QUrl(fichier) : QUrl::fromLocalFile(fichier), fenetre,
+                                    sansApplication, titre);
+        return;
     }
+    if (services.bureau().imprimer(fichier, texte, fenetre) == Bureau::Resultat::AucuneApplication)
+        services.dialogues().message(fenetre, sansApplication, Dialogues::Icone::Information, titre);
 }

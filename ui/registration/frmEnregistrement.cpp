@@ -152,9 +152,10 @@ void frmEnregistrement::construireInformation()
     fraInformation = new QGroupBox(this);
     Twips::placer(fraInformation, 60, 0, 6315, 7395);
 
-    etiquette(QStringLiteral("Informations"), fraInformation, 240, 240, 1080, 225);
+    QLabel *titreInformations = etiquette(QStringLiteral("Informations"), fraInformation, 240, 240, 1080, 225);
 
     txtInformations = new QPlainTextEdit(fraInformation);
+    titreInformations->setBuddy(txtInformations);
     txtInformations->setReadOnly(true);
     txtInformations->setToolTip(QStringLiteral("Informations"));
     txtInformations->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -188,7 +189,10 @@ QWidget *frmEnregistrement::creerChamp(int index, QWidget *parent, int gauche, i
 {
     QWidget *champ;
     if (index == Champ::Remarques) {
-        champ = new QPlainTextEdit(parent);
+        auto *texte = new QPlainTextEdit(parent);
+        // Tab leaves the box, as it leaves every other field, instead of typing a tab.
+        texte->setTabChangesFocus(true);
+        champ = texte;
     } else {
         auto *ligne = new QLineEdit(parent);
         if (chiffresSeulement(index))
@@ -208,11 +212,12 @@ void frmEnregistrement::construireCoordonnees()
 
     for (int index = 0; index <= Champ::Numero; ++index) {
         const ChampCoordonnees &description = ChampsCoordonnees[index];
-        etiquette(description.libelle, fraCoordonnees, description.gaucheLibelle, description.haut + 30,
-                  description.gauche - description.gaucheLibelle - 30);
-        creerChamp(index, fraCoordonnees, description.gauche, description.haut, description.largeur,
-                   description.hauteur)
-            ->setToolTip(description.bulle);
+        QLabel *libelle = etiquette(description.libelle, fraCoordonnees, description.gaucheLibelle,
+                                    description.haut + 30, description.gauche - description.gaucheLibelle - 30);
+        QWidget *champ = creerChamp(index, fraCoordonnees, description.gauche, description.haut,
+                                    description.largeur, description.hauteur);
+        champ->setToolTip(description.bulle);
+        libelle->setBuddy(champ);
     }
 
     etiquette(QStringLiteral("Prenez quelques secondes pour répondre à quelques questions.........................."),
@@ -220,6 +225,7 @@ void frmEnregistrement::construireCoordonnees()
     cmdPlus = new QToolButton(fraCoordonnees);
     cmdPlus->setText(QStringLiteral("?"));
     cmdPlus->setToolTip(QStringLiteral("Renseignements complémentaires"));
+    cmdPlus->setAccessibleName(cmdPlus->toolTip());
     Twips::placer(cmdPlus, 5760, 4620, 375, 255);
     connect(cmdPlus, &QToolButton::clicked, this, &frmEnregistrement::cmdPlus_Click);
 
@@ -243,6 +249,7 @@ void frmEnregistrement::construireCoordonnees()
 
     cmdImprimer = bouton(QString(), QStringLiteral("Imprimer le formulaire"), fraCoordonnees);
     cmdImprimer->setIcon(QIcon(QStringLiteral(":/icons/imprimante.png")));
+    cmdImprimer->setAccessibleName(cmdImprimer->toolTip());
     cmdImprimer->setIconSize(QSize(16, 16));
     cmdImprimer->setEnabled(false);
     Twips::placer(cmdImprimer, 5580, 5040, 555, 435);
@@ -252,6 +259,7 @@ void frmEnregistrement::construireCoordonnees()
     txtAdresseAuteur = new QPlainTextEdit(fraCoordonnees);
     txtAdresseAuteur->setReadOnly(true);
     txtAdresseAuteur->setToolTip(QStringLiteral("Adresse de l'auteur"));
+    txtAdresseAuteur->setAccessibleName(txtAdresseAuteur->toolTip());
     txtAdresseAuteur->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Twips::placer(txtAdresseAuteur, 180, 6000, 3915, 735);
 
@@ -296,34 +304,41 @@ void frmEnregistrement::construireSupplement()
 
     lblFermer = new EtiquetteCliquable(QStringLiteral("X"), fraSupplement);
     lblFermer->setCursor(Qt::PointingHandCursor);
+    lblFermer->setAccessibleName(QStringLiteral("Fermer les renseignements complémentaires"));
     Twips::placer(lblFermer, 5820, 180, 180, 270);
     connect(lblFermer, &EtiquetteCliquable::clic, fraSupplement, &QWidget::hide);
 
     const QString bulleRemarques = QStringLiteral("Remarques et suggestions");
     // The answers' column stands far enough right for the questions to stay readable in the
     // wider fonts that replace Tahoma.
-    etiquette(QStringLiteral("Comment avez-vous connu ce programme ?"), fraSupplement, 180, 540, 3720);
+    QLabel *libelleConnu =
+        etiquette(QStringLiteral("Comment avez-vous connu ce programme ?"), fraSupplement, 180, 540, 3720);
     auto *connu = static_cast<QLineEdit *>(creerChamp(Champ::Connu, fraSupplement, 3960, 480, 1740, 285));
+    libelleConnu->setBuddy(connu);
     connu->setReadOnly(true);
     connu->setToolTip(QStringLiteral("Comment avez-vous connu ce programme ?"));
 
     cmdListe = new QToolButton(fraSupplement);
     cmdListe->setText(QStringLiteral("<"));
     cmdListe->setToolTip(QStringLiteral("Liste de connaissance"));
+    cmdListe->setAccessibleName(cmdListe->toolTip());
     Twips::placer(cmdListe, 5700, 480, 255, 285);
     connect(cmdListe, &QToolButton::clicked, this, &frmEnregistrement::cmdListe_Click);
 
-    etiquette(QStringLiteral("Si autre, précisez:"), fraSupplement, 180, 840, 1530);
-    creerChamp(Champ::Autre, fraSupplement, 1740, 780, 4215, 255)->setToolTip(bulleRemarques);
-    etiquette(QStringLiteral("Attribuez une note sur 10 à ce programme:"), fraSupplement, 180, 1140, 3720);
-    creerChamp(Champ::Note, fraSupplement, 3960, 1080, 855, 255)->setToolTip(bulleRemarques);
-    etiquette(QStringLiteral("Vos remarques et suggestions:"), fraSupplement, 180, 1440, 3120);
-    creerChamp(Champ::Remarques, fraSupplement, 180, 1680, 5715, 675)->setToolTip(bulleRemarques);
+    etiquette(QStringLiteral("Si autre, précisez:"), fraSupplement, 180, 840, 1530)
+        ->setBuddy(creerChamp(Champ::Autre, fraSupplement, 1740, 780, 4215, 255));
+    etiquette(QStringLiteral("Attribuez une note sur 10 à ce programme:"), fraSupplement, 180, 1140, 3720)
+        ->setBuddy(creerChamp(Champ::Note, fraSupplement, 3960, 1080, 855, 255));
+    etiquette(QStringLiteral("Vos remarques et suggestions:"), fraSupplement, 180, 1440, 3120)
+        ->setBuddy(creerChamp(Champ::Remarques, fraSupplement, 180, 1680, 5715, 675));
+    for (const int index : {Champ::Autre, Champ::Note, Champ::Remarques})
+        txtCoordonnees[index]->setToolTip(bulleRemarques);
 
     lstChoix = new QListWidget(fraSupplement);
     lstChoix->addItems({QStringLiteral("Internet"), QStringLiteral("Presse"), QStringLiteral("Collègue"),
                         QStringLiteral("Ami"), AutreConnaissance});
     lstChoix->setToolTip(QStringLiteral("Liste de connaissance"));
+    lstChoix->setAccessibleName(lstChoix->toolTip());
     Twips::placer(lstChoix, 3960, 765, 1995, 1005);
     lstChoix->hide();
     connect(lstChoix, &QListWidget::itemClicked, this, &frmEnregistrement::lstChoix_Click);
@@ -356,13 +371,13 @@ void frmEnregistrement::Form_Load()
 
 void frmEnregistrement::affichage_infos()
 {
-    const QString chemin = chemin_app() + QStringLiteral("informations.txt");
+    const QString chemin = m_services.CheminDocuments() + QStringLiteral("informations.txt");
     QFile fichier(chemin);
     if (Services::FichierExiste(chemin) && fichier.open(QIODevice::ReadOnly)) {
         txtInformations->setPlainText(lireTexte(fichier.readAll()));
         return;
     }
-    QString dossier = chemin_app();
+    QString dossier = m_services.CheminDocuments();
     dossier.chop(1);
     m_services.dialogues().message(
         this,
@@ -493,12 +508,12 @@ void frmEnregistrement::AfficherOuImprimer(Verbe mode)
 
 bool frmEnregistrement::ReponsesAcceptables(Verbe mode)
 {
+    // The fields keep what was typed, and the documents carry it; blanks alone say nothing, and
+    // blanks around an address do not make it wrong.
     bool aucuneDonnee = true;
     for (int index = 0; index < Champ::Nombre; ++index) {
-        if (!saisiParUtilisateur(index))
-            continue;
-        ecrireChamp(index, texte(index).trimmed());
-        aucuneDonnee = aucuneDonnee && texte(index).isEmpty();
+        if (saisiParUtilisateur(index) && !texte(index).trimmed().isEmpty())
+            aucuneDonnee = false;
     }
     if (aucuneDonnee) {
         m_services.dialogues().message(this, QStringLiteral("Vous n'avez saisi aucune donnée."),
@@ -508,12 +523,12 @@ bool frmEnregistrement::ReponsesAcceptables(Verbe mode)
         return false;
     }
 
-    const QString site = texte(Champ::Site);
+    const QString site = texte(Champ::Site).trimmed();
     if (!site.isEmpty() && !adresseSiteConforme(site)) {
         refuser(Champ::Site, QStringLiteral("L'adresse de votre site Internet semble non conforme."));
         return false;
     }
-    const QString mail = texte(Champ::Mail);
+    const QString mail = texte(Champ::Mail).trimmed();
     if (!mail.isEmpty() && (!mail.contains(QLatin1Char('@')) || !mail.contains(QLatin1Char('.')))) {
         refuser(Champ::Mail, QStringLiteral("Veuillez saisir une adresse e-mail au format user@example.com"));
         return false;

@@ -1,0 +1,40 @@
+#include "app/LigneCommande.h"
+
+LigneCommande LigneCommande::analyser(const QStringList &arguments)
+{
+    LigneCommande ligne;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        if (argument == QLatin1String("--aide") || argument == QLatin1String("--help")
+            || argument == QLatin1String("-h")) {
+            ligne.aide = true;
+            continue;
+        }
+        const std::optional<ActionProgramme> action =
+            argument.startsWith(QLatin1String("--")) ? ActionDuMot(argument.mid(2).toUtf8()) : std::nullopt;
+        if (!action) {
+            ligne.erreur = (argument.startsWith(QLatin1Char('-')) ? QStringLiteral("option inconnue « %1 ».")
+                                                                 : QStringLiteral("argument inattendu « %1 »."))
+                               .arg(argument);
+            return ligne;
+        }
+        if (ligne.action && *ligne.action != *action) {
+            ligne.erreur = QStringLiteral("une seule action à la fois.");
+            return ligne;
+        }
+        ligne.action = action;
+    }
+    return ligne;
+}
+
+QString LigneCommande::usage()
+{
+    return QStringLiteral("Utilisation : vigipost [--verifier | --options | --quitter]\n"
+                          "Sans option, démarre Vigipost.\n"
+                          "  --verifier  vérifie les messages tout de suite\n"
+                          "  --options   ouvre la fenêtre des options\n"
+                          "  --quitter   quitte Vigipost, après confirmation\n"
+                          "  --aide      affiche ce texte\n"
+                          "Les actions s'adressent à Vigipost déjà démarré ; --verifier et --options le "
+                          "démarrent s'il ne l'est pas.\n");
+}

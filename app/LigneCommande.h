@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/ActionProgramme.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line: nothing (start the program), one action for the running instance, or a
+// request for the usage text. Anything else is refused with a reason.
+struct LigneCommande
+{
+    std::optional<ActionProgramme> action;
+    bool aide = false;
+    QString erreur; // empty when the line is understood
+
+    // `arguments` as the application gives them, the program's name first.
+    static LigneCommande analyser(const QStringList &arguments);
+    static QString usage();
+};

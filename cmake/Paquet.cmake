@@ -1,0 +1,24 @@
+# `cpack -G DEB` in the build folder makes vigipost_<version>_<architecture>.deb from the install
+# rules, its dependencies read from the libraries that the program and its module link.
+set(CPACK_PACKAGE_NAME vigipost)
+set(CPACK_PACKAGE_VENDOR "Équipe Vigipost")
+set(CPACK_PACKAGE_CONTACT "Équipe Vigipost <contact@vigipost.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "avertisseur de courrier POP3 pour le bureau")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.vigipost.example)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Found at run time, not linked: the system's authorities for secure accounts, Qt's French
+# texts for its own buttons, and the opener of the help pages.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, qt6-translations-l10n, xdg-utils")
+# The summary above becomes its first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Vigipost vit dans la zone de notification du bureau et, à l'intervalle
+choisi, compte les messages qui attendent sur le serveur POP3 de chacun
+de vos comptes, sans jamais les lire ni les supprimer. Le résultat glisse
+depuis le bord de l'écran dans une petite fenêtre, avec un son si vous le
+souhaitez. Connexions SSL/TLS ou STARTTLS, certificat vérifié.")
+include(CPack)
