@@ -5,6 +5,7 @@
 // says nothing. Run: bench_verification (Dovecot must be installed).
 
 #include "app/ConnexionInternet.h"
+#include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
 #include "store/FichierComptes.h"
@@ -168,7 +169,7 @@ int main(int argc, char *argv[])
     FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
     Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
     Planificateur planificateur(connexion, comptes, reglages);
-    planificateur.dialogue().liaison().setAutorites(autorites);
+    planificateur.dialogue().setAutorites(autorites);
 
     const Mode Clair{"AUCUNE", port}, Stls{"STARTTLS", port}, Tls{"SSL", portTls};
     // Dovecot starts its authentication and mail processes on first use.
@@ -225,7 +226,7 @@ int main(int argc, char *argv[])
         QEventLoop boucle;
         QObject::connect(&dialogue, &DialoguePop3::termine, &boucle, &QEventLoop::quit);
         dialogue.demarrer(Compte{QStringLiteral("Muet"), QStringLiteral("127.0.0.1"), QStringLiteral("un"),
-                                 QStringLiteral("passe-un"), {}, CleCompte::Oui, {}, {}, {}});
+                                 QStringLiteral("passe-un"), {}, CleCompte::Oui, {}, {}, {}, {}});
         boucle.exec();
     });
     sortie << "\nServeur muet : " << QString::number(attente.murMs, 'f', 0) << " ms d'attente, "

@@ -2,7 +2,7 @@
 
 #include "app/ConnexionInternet.h"
 #include "app/Services.h"
-#include "check/DialoguePop3.h"
+#include "check/DialogueCompte.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 
@@ -27,10 +27,10 @@ Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &compt
     , m_connexion(connexion)
     , m_comptes(comptes)
     , m_reglages(reglages)
-    , m_dialogue(new DialoguePop3(this))
+    , m_dialogue(new DialogueCompte(this))
 {
     // Queued: the next account starts once the socket's own handler has returned, never inside it.
-    connect(m_dialogue, &DialoguePop3::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
+    connect(m_dialogue, &DialogueCompte::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
 }
 
 Planificateur::~Planificateur() = default;

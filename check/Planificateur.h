@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class ConnexionInternet;
-class DialoguePop3;
+class DialogueCompte;
 class FichierComptes;
 class Reglages;
 
@@ -23,7 +23,7 @@ public:
     ~Planificateur() override;
 
     // Tests use a loopback server and a short dialogue limit.
-    DialoguePop3 &dialogue() { return *m_dialogue; }
+    DialogueCompte &dialogue() { return *m_dialogue; }
 
     // The one-second tick.
     void LancerVerification();
@@ -63,7 +63,7 @@ private:
     ConnexionInternet &m_connexion;
     FichierComptes &m_comptes;
     Reglages &m_reglages;
-    DialoguePop3 *m_dialogue;
+    DialogueCompte *m_dialogue;
 
     bool m_verificationActive = true;
     qint32 m_intervalleVerification = 600;

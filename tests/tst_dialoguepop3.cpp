@@ -51,7 +51,7 @@ const QByteArray TroisCommandes = "USER alice\r\nPASS secret\r\nSTAT\r\n";
 // An account of an older file: no security keys, a clear connection.
 Compte compte(const QString &serveur, const QString &utilisateur, const QString &passe)
 {
-    return Compte{QStringLiteral("Essai"), serveur, utilisateur, passe, {}, CleCompte::Oui, {}, {}, {}};
+    return Compte{QStringLiteral("Essai"), serveur, utilisateur, passe, {}, CleCompte::Oui, {}, {}, {}, {}};
 }
 
 }

@@ -27,7 +27,8 @@ const QByteArray SectionMaison = "[Maison]\r\n"
                                  "verification=OUI\r\n"
                                  "securite=SSL\r\n"
                                  "port=995\r\n"
-                                 "empreinte=\r\n";
+                                 "empreinte=\r\n"
+                                 "protocole=POP3\r\n";
 
 // Ancien (no security keys), Banque (SSL, port 1995, a trusted certificate), Coffre (SSL),
 // Chiffre (STARTTLS), Clair (AUCUNE, port 2110), Abime (SSL, an unreadable fingerprint),
@@ -338,7 +339,7 @@ private Q_SLOTS:
         attendu.replace("[Ancien]\r\nserveur=\r\nutilisateur=\r\npasse=\r\nurl=\r\nverification=OUI\r\n",
                         "[Ancien]\r\nserveur=pop.ancien.exemple.fr\r\nutilisateur=vieux\r\npasse=passe\r\n"
                         "url=https://ancien.exemple.fr\r\nverification=OUI\r\nsecurite=STARTTLS\r\nport=110\r\n"
-                        "empreinte=\r\n");
+                        "empreinte=\r\nprotocole=POP3\r\n");
         QCOMPARE(ctx.env.lireComptes(), attendu);
         QCOMPARE(page.lstComptes->currentItem()->text(), QStringLiteral("Ancien"));
     }
@@ -470,7 +471,7 @@ private Q_SLOTS:
                         "verification=NON\r\n",
                         "serveur=pop2.travail.exemple.fr\r\nutilisateur=jdupont\r\npasse=\"  nouveau\"\r\n"
                         "url=https://travail.exemple.fr\r\nverification=NON\r\nsecurite=STARTTLS\r\nport=2110\r\n"
-                        "empreinte=\r\n");
+                        "empreinte=\r\nprotocole=POP3\r\n");
         QCOMPARE(ctx.env.lireComptes(), attendu);
         QCOMPARE(page.lstComptes->currentRow(), 1);
         QCOMPARE(champs(page), QStringList({"Travail", "pop2.travail.exemple.fr", "jdupont", "  nouveau",
@@ -683,7 +684,7 @@ private Q_SLOTS:
             controle = controle->nextInFocusChain();
         } while (controle != page.lstComptes);
         const QList<QWidget *> attendu = {
-            page.lstComptes, page.txtComptes[PageComptes::Nom], page.txtComptes[PageComptes::Serveur],
+            page.lstComptes, page.txtComptes[PageComptes::Nom], page.cboProtocole, page.txtComptes[PageComptes::Serveur],
             page.cboSecurite, page.txtPort, page.txtComptes[PageComptes::Utilisateur],
             page.txtComptes[PageComptes::Passe], page.txtComptes[PageComptes::Url], page.cmdSupprimerURL,
             page.cmdComptes[PageComptes::Ajouter], page.cmdComptes[PageComptes::Modifier],
@@ -960,7 +961,7 @@ private Q_SLOTS:
         QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Club> a été modifié."));
         QVERIFY(ctx.env.lireComptes().endsWith("[Club]\r\nserveur=pop.club.exemple.fr\r\nutilisateur=jd\r\n"
                                                "passe=nouveau\r\nurl=\r\nverification=OUI\r\nsecurite=AUCUNE\r\n"
-                                               "port=110\r\nempreinte=\r\n"));
+                                               "port=110\r\nempreinte=\r\nprotocole=POP3\r\n"));
     }
 
     void empreinteSuitLeServeur_data()

@@ -1,4 +1,4 @@
-#include "check/DialoguePop3.h"
+#include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
 #include "tests/support/EnvironnementTest.h"
 #include "tests/support/ServeurPop3Scripte.h"
@@ -27,6 +27,8 @@ private Q_SLOTS:
     void retourALaLigneDansLeFichier();
     void reglageDeConnexionIncorrect_data();
     void reglageDeConnexionIncorrect();
+    void protocoleInconnu_data();
+    void protocoleInconnu();
     void serveurMuetPuisCompteSuivant();
 };
 
@@ -438,6 +440,30 @@ void TestPlanificateur::reglageDeConnexionIncorrect()
                           "ligne Y [1 message reçu] | xxx"}));
     QCOMPARE(banc.serveur.nombreConnexions(), 1);
     QCOMPARE(banc.serveur.recu(0), QByteArray("USER y\r\nPASS py\r\nSTAT\r\n"));
+}
+
+void TestPlanificateur::protocoleInconnu_data()
+{
+    QTest::addColumn<QByteArray>("protocole");
+
+    QTest::newRow("autre protocole") << QByteArray("SMTP");
+    QTest::newRow("en minuscules") << QByteArray("pop3");
+}
+
+void TestPlanificateur::protocoleInconnu()
+{
+    QFETCH(QByteArray, protocole);
+
+    Banc banc({session(QStringLiteral("y"), QStringLiteral("py"), QStringLiteral("+OK 1 10"))});
+    banc.env.ecrireComptes(section("X", "x", "px", "", "OUI") + "protocole=" + protocole + "\n"
+                           + section("Y", "y", "py", "", "OUI"));
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne X [ERREUR: protocole inconnu] | xxx", "ligne Y [1 message reçu] | xxx"}));
+    QCOMPARE(banc.serveur.nombreConnexions(), 1);
 }
 
 void TestPlanificateur::serveurMuetPuisCompteSuivant()

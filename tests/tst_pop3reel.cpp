@@ -1,4 +1,4 @@
-#include "check/DialoguePop3.h"
+#include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
 #include "store/ConnexionCompte.h"
 #include "tests/support/CertificatsTest.h"
@@ -228,7 +228,7 @@ void TestPop3Reel::cycleSecurise()
                           .toUtf8());
 
     Planificateur planificateur(env.connexion, env.comptes, env.reglages);
-    planificateur.dialogue().liaison().setAutorites(autorite);
+    planificateur.dialogue().setAutorites(autorite);
     QStringList lignes;
     connect(&planificateur, &Planificateur::ligneAjoutee, this,
             [&](const QString &ligne, const QString &) { lignes << ligne; });
