@@ -39,6 +39,13 @@ QByteArray comptesSecurite()
     return enCrLf(lireOctets(QStringLiteral(VIGIPOST_FIXTURES "/options/comptes_securite.ini")));
 }
 
+// Ancien (no protocol key), Imap (SSL, usual port), ImapChiffre (STARTTLS, port 1143), Inconnu
+// (a protocol the program does not speak).
+QByteArray comptesProtocoles()
+{
+    return enCrLf(lireOctets(QStringLiteral(VIGIPOST_FIXTURES "/options/comptes_protocoles.ini")));
+}
+
 const QString EmpreinteBanque = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
 
 const QString PortIncorrect = QStringLiteral("Le port doit être un nombre de 1 à 65535.\r\n"
@@ -1012,6 +1019,145 @@ private Q_SLOTS:
         QVERIFY(ctx.env.dialogues.dernierTexte().startsWith("Le compte <" + nom + "> a été"));
         QCOMPARE(ctx.env.comptes.LireIni(nom, "empreinte"), empreinte);
         QCOMPARE(ctx.env.comptes.LireIni(nom, "securite"), QStringLiteral("SSL"));
+    }
+
+    void protocoleDuCompteChoisi_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("protocole");
+        QTest::addColumn<QString>("exemple");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("ancien fichier sans la clé") << "Ancien" << "POP3" << "(ex: pop.exemple.fr)" << "110";
+        QTest::newRow("imap, port habituel") << "Imap" << "IMAP" << "(ex: imap.exemple.fr)" << "993";
+        QTest::newRow("imap, port choisi") << "ImapChiffre" << "IMAP" << "(ex: imap.exemple.fr)" << "1143";
+        QTest::newRow("protocole inconnu") << "Inconnu" << "" << "(ex: pop.exemple.fr)" << "";
+    }
+
+    void protocoleDuCompteChoisi()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, protocole);
+        QFETCH(QString, exemple);
+        QFETCH(QString, port);
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        // From the last account, so that every row changes the controls.
+        cliquerEntree(page.lstComptes, page.lstComptes->count() - 1);
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf(nom));
+        QCOMPARE(page.cboProtocole->currentText(), protocole);
+        QCOMPARE(page.cboProtocole->currentIndex() < 0, protocole.isEmpty());
+        QCOMPARE(page.lblExempleServeur->text(), exemple);
+        QCOMPARE(page.txtPort->text(), port);
+    }
+
+    void portSuitLeProtocole_data()
+    {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("choix");
+        QTest::addColumn<QString>("portAttendu");
+        QTest::newRow("ssl, vers imap") << "POP3" << "SSL/TLS" << "995" << "IMAP" << "993";
+        QTest::newRow("starttls, vers imap") << "POP3" << "STARTTLS" << "110" << "IMAP" << "143";
+        QTest::newRow("aucune, vers pop3") << "IMAP" << "Aucune" << "143" << "POP3" << "110";
+        QTest::newRow("ssl, vers pop3") << "IMAP" << "SSL/TLS" << "993" << "POP3" << "995";
+        QTest::newRow("vide, vers imap") << "POP3" << "SSL/TLS" << "" << "IMAP" << "993";
+        QTest::newRow("port choisi, vers imap") << "POP3" << "SSL/TLS" << "1995" << "IMAP" << "1995";
+    }
+
+    void portSuitLeProtocole()
+    {
+        QFETCH(QString, depart);
+        QFETCH(QString, mode);
+        QFETCH(QString, port);
+        QFETCH(QString, choix);
+        QFETCH(QString, portAttendu);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(-1);
+        choisir(page.cboProtocole, depart);
+        choisir(page.cboSecurite, mode);
+        saisir(page.txtPort, port);
+
+        choisir(page.cboProtocole, choix);
+
+        QCOMPARE(page.txtPort->text(), portAttendu);
+        // Within IMAP too, the usual port follows the security.
+        if (choix == "IMAP" && portAttendu == "993") {
+            choisir(page.cboSecurite, "STARTTLS");
+            QCOMPARE(page.txtPort->text(), QStringLiteral("143"));
+        }
+    }
+
+    void ajoutDUnCompteImap()
+    {
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(-1);
+        choisir(page.cboProtocole, "IMAP");
+        remplir(page, {"Maison", "imap.maison.exemple.fr", "jean", "secret", ""});
+
+        cliquer(page, "Ajouter");
+
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Maison> a été ajouté."));
+        QVERIFY(ctx.env.lireComptes().endsWith("[Maison]\r\nserveur=imap.maison.exemple.fr\r\nutilisateur=jean\r\n"
+                                               "passe=secret\r\nurl=\r\nverification=OUI\r\nsecurite=SSL\r\n"
+                                               "port=993\r\nempreinte=\r\nprotocole=IMAP\r\n"));
+        QCOMPARE(page.cboProtocole->currentText(), QStringLiteral("IMAP"));
+    }
+
+    // A blank server is asked for with an example of the account's protocol.
+    void serveurImapManquant()
+    {
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Imap"));
+        saisir(page.txtComptes[PageComptes::Serveur], "  ");
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, "Modifier");
+
+        QCOMPARE(ctx.env.dialogues.dernierTexte(),
+                 QStringLiteral("Vous devez spécifier un serveur imap pour le compte. (ex: imap.exemple.fr)"));
+        QCOMPARE(ctx.focus(), page.txtComptes[PageComptes::Serveur]);
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void protocoleInconnuRefuse()
+    {
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Inconnu"));
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, "Modifier");
+
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Vous devez choisir le protocole du serveur."));
+        QCOMPARE(ctx.focus(), page.cboProtocole);
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void testerUnCompteImap()
+    {
+        ServeurPop3Scripte serveur({"S: * OK pret\nC: a1 LOGIN \"jean\" \"secret\"\nS: a1 OK\n"
+                                    "C: a2 STATUS INBOX (MESSAGES UNSEEN)\nS: * STATUS INBOX (MESSAGES 4 UNSEEN 2)\n"
+                                    "S: a2 OK\nC: a3 LOGOUT\nS: a3 OK"});
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        choisir(page.cboProtocole, "IMAP");
+        saisirCompteLocal(page, "Lu", "Aucune", serveur.port());
+        choisir(page.cboProtocole, "IMAP");
+
+        cliquer(page, "Tester");
+
+        QTRY_COMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Lu> répond : 2 messages non lus."));
+        QCOMPARE(serveur.ecart(), QString());
     }
 
     void testerAfficheLeResultat_data()
