@@ -1,8 +1,9 @@
 #include "check/ReponseStatutImap.h"
 
+#include "check/ReponseStat.h"
+
 #include <QByteArray>
 #include <QList>
-#include <limits>
 
 namespace {
 
@@ -38,21 +39,6 @@ std::optional<std::pair<QByteArray, QByteArrayView>> nomDeBoite(QByteArrayView t
     return std::pair{texte.first(blanc).toByteArray(), texte.sliced(blanc)};
 }
 
-std::optional<qint32> nombre(QByteArrayView chiffres)
-{
-    if (chiffres.isEmpty() || chiffres.size() > 10)
-        return std::nullopt;
-    qint64 valeur = 0;
-    for (const char chiffre : chiffres) {
-        if (chiffre < '0' || chiffre > '9')
-            return std::nullopt;
-        valeur = valeur * 10 + (chiffre - '0');
-    }
-    if (valeur > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(valeur);
-}
-
 }
 
 std::optional<qint32> nonLusDuStatut(QByteArrayView reponse)
@@ -69,7 +55,7 @@ std::optional<qint32> nonLusDuStatut(QByteArrayView reponse)
     const QList<QByteArray> elements = reste.sliced(1, reste.size() - 2).toByteArray().simplified().split(' ');
     for (qsizetype i = 0; i + 1 < elements.size(); i += 2) {
         if (elements[i].toUpper() == "UNSEEN")
-            return nombre(elements[i + 1]);
+            return nombreDecimal(elements[i + 1]);
     }
     return std::nullopt;
 }

@@ -31,6 +31,9 @@ private Q_SLOTS:
 private:
     // Runs the server script; its exit code, with its output in sortie.
     static int script(const QStringList &arguments, QString &sortie);
+    // One check cycle over the environment's accounts, trusting the test authority: the result
+    // lines in order, and TotalMessages in total. Empty when the cycle never ended.
+    static QStringList verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total);
 
     QTemporaryDir m_dossier;
     quint16 m_port = 0;
@@ -53,6 +56,21 @@ int TestPop3Reel::script(const QStringList &arguments, QString &sortie)
     }
     sortie = QString::fromLocal8Bit(processus.readAll());
     return processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
+}
+
+QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total)
+{
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
+    planificateur.dialogue().setAutorites(autorite);
+    QStringList lignes;
+    QObject::connect(&planificateur, &Planificateur::ligneAjoutee,
+                     [&](const QString &ligne, const QString &) { lignes << ligne; });
+    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
+    planificateur.LancerVerification();
+    if (!decision.wait(120000))
+        return {};
+    total = planificateur.TotalMessages();
+    return lignes;
 }
 
 void TestPop3Reel::initTestCase()
@@ -234,15 +252,8 @@ void TestPop3Reel::cycleSecurise()
                        + compte("ModeInconnu", "un", "securite=TLS"))
                           .toUtf8());
 
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
-    planificateur.dialogue().setAutorites(autorite);
-    QStringList lignes;
-    connect(&planificateur, &Planificateur::ligneAjoutee, this,
-            [&](const QString &ligne, const QString &) { lignes << ligne; });
-    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
-
-    planificateur.LancerVerification();
-    QVERIFY(decision.wait(120000));
+    qint32 total = 0;
+    const QStringList lignes = verifier(env, autorite, total);
 
     QCOMPARE(lignes, QStringList({
                          "Tls [3 messages reçus]",
@@ -258,7 +269,7 @@ void TestPop3Reel::cycleSecurise()
                          "MauvaisPort [ERREUR: réglage de sécurité ou port incorrect]",
                          "ModeInconnu [ERREUR: réglage de sécurité ou port incorrect]",
                      }));
-    QCOMPARE(planificateur.TotalMessages(), 3 + 1 + 0 + 123 + 4);
+    QCOMPARE(total, 3 + 1 + 0 + 123 + 4);
 
     // On the wire: the secure accounts' names and passwords never crossed in clear.
     QCOMPARE(relaisTls.nombreConnexions(), 1);
@@ -323,15 +334,8 @@ void TestPop3Reel::cycleImap()
     const QString boites = m_dossier.filePath(QStringLiteral("boites"));
     const QMap<QString, bool> avant = etatDesMessages(boites);
 
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
-    planificateur.dialogue().setAutorites(autorite);
-    QStringList lignes;
-    connect(&planificateur, &Planificateur::ligneAjoutee, this,
-            [&](const QString &ligne, const QString &) { lignes << ligne; });
-    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
-
-    planificateur.LancerVerification();
-    QVERIFY(decision.wait(120000));
+    qint32 total = 0;
+    const QStringList lignes = verifier(env, autorite, total);
 
     QCOMPARE(lignes, QStringList({
                          "Clair [2 messages non lus]",
@@ -342,7 +346,7 @@ void TestPop3Reel::cycleImap()
                          "Guillemets [1 message non lu]",
                          "Pop3 [3 messages reçus]",
                      }));
-    QCOMPARE(planificateur.TotalMessages(), 2 + 100 + 1 + 0 + 1 + 3);
+    QCOMPARE(total, 2 + 100 + 1 + 0 + 1 + 3);
     // Nothing was read, marked or deleted.
     QCOMPARE(etatDesMessages(boites), avant);
     QCOMPARE(avant.size(), 0 + 1 + 3 + 123 + 2);
