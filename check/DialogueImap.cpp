@@ -1,5 +1,6 @@
 #include "check/DialogueImap.h"
 
+#include "check/CodesDeReponse.h"
 #include "check/ReponseStatutImap.h"
 #include "check/TexteNombreMessages.h"
 
@@ -101,6 +102,7 @@ void DialogueImap::traiterReponse(const QByteArray &reponse)
             m_liaison.envoyer(m_morceauxRestants.takeFirst());
     } else if (!m_etiquette.isEmpty() && reponse.startsWith(m_etiquette + ' ')) {
         const QByteArray etat = reponse.mid(m_etiquette.size() + 1);
+        m_codeDeRefus = etat.mid(etat.indexOf(' ') + 1);
         reponseEtiquetee(commencePar(etat, "OK"));
     }
 }
@@ -143,7 +145,7 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
         if (acceptee)
             envoyer("STATUS INBOX (MESSAGES UNSEEN)", Etape::Statut);
         else
-            terminer(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]"));
+            terminer(texteDuCodeDeReponse(m_codeDeRefus).value_or(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]")));
         break;
     case Etape::Statut:
         if (!acceptee)

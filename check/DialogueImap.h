@@ -46,4 +46,6 @@ private:
     // The response being put together from its lines and literals.
     QByteArray m_reponse;
     std::optional<qint32> m_nonLus;
+    // What follows the status word of the last tagged response: a refusal's code opens it.
+    QByteArray m_codeDeRefus;
 };

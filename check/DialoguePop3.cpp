@@ -1,5 +1,6 @@
 #include "check/DialoguePop3.h"
 
+#include "check/CodesDeReponse.h"
 #include "check/ReponseStat.h"
 #include "check/TexteNombreMessages.h"
 #include "store/Windows1252.h"
@@ -54,7 +55,8 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
             "passe incorrect]",
             " statistiques]",
         };
-        terminer(QStringLiteral(" [ERREUR: ") + QString::fromUtf8(EtapesRefusees[m_etatSession]));
+        const auto cause = ligne.size() > 4 && ligne.at(4) == ' ' ? texteDuCodeDeReponse(ligne.mid(5)) : std::nullopt;
+        terminer(cause ? *cause : QStringLiteral(" [ERREUR: ") + QString::fromUtf8(EtapesRefusees[m_etatSession]));
     }
 }
 

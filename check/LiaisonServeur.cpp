@@ -126,17 +126,20 @@ void LiaisonServeur::lire()
             Q_EMIT octetsRecus(octets);
             continue;
         }
-        const qsizetype fin = m_tampon.indexOf(FinDeLigne);
-        const bool tropLongue = fin < 0 ? m_tampon.size() >= m_longueurMaximaleLigne
-                                        : fin + FinDeLigne.size() > m_longueurMaximaleLigne;
+        // A line ends with LF; the CR before it, which the protocols ask for and some servers
+        // forget, is dropped when it is there.
+        const qsizetype fin = m_tampon.indexOf('\n');
+        const bool tropLongue = fin < 0 ? m_tampon.size() >= m_longueurMaximaleLigne : fin + 1 > m_longueurMaximaleLigne;
         if (tropLongue) {
             echouer(QStringLiteral(" [ERREUR: réponse du serveur trop longue]"));
             return;
         }
         if (fin < 0)
             return;
-        const QByteArray ligne = m_tampon.left(fin);
-        m_tampon.remove(0, fin + FinDeLigne.size());
+        QByteArray ligne = m_tampon.left(fin);
+        m_tampon.remove(0, fin + 1);
+        if (ligne.endsWith('\r'))
+            ligne.chop(1);
         Q_EMIT ligneRecue(ligne);
     }
 }

@@ -73,7 +73,7 @@ public:
     static const QString TexteChiffrementImpossible;
 
 Q_SIGNALS:
-    // One whole reply line, without its CR LF.
+    // One whole reply line, without its CR LF (or its LF alone).
     void ligneRecue(const QByteArray &ligne);
     // The bytes asked for with lireOctets().
     void octetsRecus(const QByteArray &octets);

@@ -108,6 +108,12 @@ void TestDialogueImap::dialogue_data()
                                        << " [ERREUR: utilisateur ou passe incorrect]" << 0 << login;
     QTest::newRow("LOGIN refusé (BAD)") << QStringLiteral("S: * OK\nC: a1 LOGIN \"alice\" \"secret\"\nS: a1 BAD quoi")
                                         << " [ERREUR: utilisateur ou passe incorrect]" << 0 << login;
+    QTest::newRow("LOGIN refusé, boîte occupée")
+        << QStringLiteral("S: * OK\nC: a1 LOGIN \"alice\" \"secret\"\nS: a1 NO [INUSE] deja ouverte")
+        << " [ERREUR: boîte aux lettres déjà ouverte par un autre programme]" << 0 << login;
+    QTest::newRow("LOGIN refusé, serveur indisponible")
+        << QStringLiteral("S: * OK\nC: a1 LOGIN \"alice\" \"secret\"\nS: a1 NO [unavailable] plus tard")
+        << " [ERREUR: serveur momentanément indisponible]" << 0 << login;
     QTest::newRow("STATUS refusé") << Connexion + QStringLiteral("S: a2 NO pas de boite")
                                    << " [ERREUR: boîte de réception illisible]" << 0 << loginStatut;
     QTest::newRow("fermé après LOGIN") << Connexion + QStringLiteral("FERMER")
