@@ -1042,6 +1042,8 @@ private Q_SLOTS:
         Contexte ctx(comptesProtocoles());
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
+        // The first account, selected at the opening, shows its example at once.
+        QCOMPARE(page.lblExempleServeur->text(), QStringLiteral("(ex: pop.exemple.fr)"));
         // From the last account, so that every row changes the controls.
         cliquerEntree(page.lstComptes, page.lstComptes->count() - 1);
         cliquerEntree(page.lstComptes, page.nomsComptes().indexOf(nom));

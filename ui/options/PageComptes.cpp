@@ -184,6 +184,7 @@ void PageComptes::construire()
     cboProtocole->setToolTip(QStringLiteral("Protocole du serveur de messagerie"));
     avecMain(cboProtocole);
     Twips::placer(cboProtocole, 1260, 2340, 855, 315);
+    afficherExempleServeur();
     txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 2175, 2340, 2460);
 
     ajouterLibelle(this, QStringLiteral("Sécurité:"), 120, 2880, 1125, 195);
@@ -318,9 +319,14 @@ QString PageComptes::nomDuServeur() const
     return modeDe(protocoleChoisi()).nomDansLesMessages;
 }
 
-void PageComptes::cboProtocole_Click()
+void PageComptes::afficherExempleServeur()
 {
     lblExempleServeur->setText(QStringLiteral("(ex: ") + exempleServeur() + QStringLiteral(")"));
+}
+
+void PageComptes::cboProtocole_Click()
+{
+    afficherExempleServeur();
     suivrePortHabituel();
 }
 

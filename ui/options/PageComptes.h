@@ -96,6 +96,7 @@ private:
     // The chosen protocol's example server and its name in the messages ("pop", "imap"); POP3's
     // while none is chosen.
     QString exempleServeur() const;
+    void afficherExempleServeur();
     QString nomDuServeur() const;
     // Shows a protocol and a security mode (none for an unknown one) and a port; "" shows their
     // usual one.
