@@ -1,10 +1,11 @@
-// Check cycles over 1, 10 and 50 accounts against a local Dovecot, in clear, with STLS and with
-// TLS from the first byte: per account, the wall time and this process's CPU time (all threads),
+// Check cycles over 1, 10 and 50 accounts against a local Dovecot, in POP3 (clear, with STLS,
+// with TLS from the first byte) and in IMAP (clear, TLS from the first byte): per account, the wall time and this process's CPU time (all threads),
 // next to a minimal blocking client in the same process (connect, handshake for TLS, USER, PASS,
 // STAT, close) as the floor. Then the CPU time spent while a dialogue waits for a server that
 // says nothing. Run: bench_verification (Dovecot must be installed).
 
 #include "app/ConnexionInternet.h"
+#include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
 #include "store/FichierComptes.h"
@@ -74,8 +75,14 @@ bool scriptServeur(const QStringList &arguments, QString &sortie)
 // One way of reaching the server, as the accounts of one measured line use it.
 struct Mode
 {
+    QByteArray protocole;
     QByteArray securite;
     quint16 port;
+    // The raw client's way to the same server, when it has one (it speaks POP3 only, in clear
+    // or with TLS from the start).
+    bool avecPlancher;
+
+    QString nom() const { return QString::fromLatin1(protocole + ' ' + securite); }
 };
 
 void ecrireComptes(const QString &chemin, int nombre, const Mode &mode)
@@ -85,7 +92,7 @@ void ecrireComptes(const QString &chemin, int nombre, const Mode &mode)
         const QByteArray nom = utilisateur(i).toLatin1();
         texte += "[Compte" + QByteArray::number(i) + "]\r\nserveur=127.0.0.1\r\nutilisateur=" + nom + "\r\npasse=passe-"
                  + nom + "\r\nurl=\r\nverification=OUI\r\nsecurite=" + mode.securite + "\r\nport="
-                 + QByteArray::number(mode.port) + "\r\n";
+                 + QByteArray::number(mode.port) + "\r\nprotocole=" + mode.protocole + "\r\n";
     }
     QFile fichier(chemin);
     fichier.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -148,15 +155,18 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dossier;
     QTemporaryDir dossierServeur;
-    QTcpServer libre, libreTls;
-    libre.listen(QHostAddress::LocalHost, 0);
-    libreTls.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = libre.serverPort();
-    const quint16 portTls = libreTls.serverPort();
-    libre.close();
-    libreTls.close();
+    QTcpServer libres[4];
+    for (QTcpServer &libre : libres)
+        libre.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = libres[0].serverPort();
+    const quint16 portTls = libres[1].serverPort();
+    const quint16 portImap = libres[2].serverPort();
+    const quint16 portImaps = libres[3].serverPort();
+    for (QTcpServer &libre : libres)
+        libre.close();
     QString message;
-    if (!scriptServeur({QStringLiteral("start"), dossierServeur.path(), QString::number(port), QString::number(portTls)},
+    if (!scriptServeur({QStringLiteral("start"), dossierServeur.path(), QString::number(port), QString::number(portTls),
+                        QString::number(portImap), QString::number(portImaps)},
                        message)) {
         sortie << "Dovecot n'a pas pu démarrer : " << message << Qt::endl;
         return 1;
@@ -168,24 +178,25 @@ int main(int argc, char *argv[])
     FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
     Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
     Planificateur planificateur(connexion, comptes, reglages);
-    planificateur.dialogue().liaison().setAutorites(autorites);
+    planificateur.dialogue().setAutorites(autorites);
 
-    const Mode Clair{"AUCUNE", port}, Stls{"STARTTLS", port}, Tls{"SSL", portTls};
+    const QList<Mode> modes = {
+        {"POP3", "AUCUNE", port, true},       {"POP3", "STARTTLS", port, false}, {"POP3", "SSL", portTls, true},
+        {"IMAP", "AUCUNE", portImap, false}, {"IMAP", "SSL", portImaps, false},
+    };
     // Dovecot starts its authentication and mail processes on first use.
-    for (const Mode &mode : {Clair, Stls, Tls}) {
+    for (const Mode &mode : modes) {
         ecrireComptes(comptes.chemin(), 4, mode);
         cycle(planificateur);
     }
     for (int i = 0; i < 4; ++i)
         clientBrut(port, utilisateur(i).toLatin1());
 
-    sortie << "Cycles de vérification contre Dovecot sur 127.0.0.1:" << port << " (TLS : " << portTls
-           << ") (temps par compte, en ms)\n\n";
-    sortie << "mode      comptes  cycles  TotalMessages | programme : mur     CPU | client brut : mur     CPU\n";
-    for (const Mode &mode : {Clair, Stls, Tls}) {
-        // STLS has no floor of its own: the raw client speaks clear text or TLS from the start.
-        const bool avecPlancher = mode.securite != Stls.securite;
-        const QList<QSslCertificate> autoritesBrut = mode.securite == Tls.securite ? autorites : QList<QSslCertificate>();
+    sortie << "Cycles de vérification contre Dovecot sur 127.0.0.1 (temps par compte, en ms)\n\n";
+    sortie << "mode           comptes  cycles  TotalMessages | programme : mur     CPU | client brut : mur     CPU\n";
+    for (const Mode &mode : modes) {
+        const bool avecPlancher = mode.avecPlancher;
+        const QList<QSslCertificate> autoritesBrut = mode.securite == "SSL" ? autorites : QList<QSslCertificate>();
         for (const auto &[nombre, repetitions] : {std::pair{1, 40}, std::pair{10, 8}, std::pair{50, 3}}) {
             ecrireComptes(comptes.chemin(), nombre, mode);
             qint32 total = 0;
@@ -203,7 +214,7 @@ int main(int argc, char *argv[])
                 }
             });
             const double dialogues = double(nombre) * repetitions;
-            sortie << qSetFieldWidth(8) << QString::fromLatin1(mode.securite) << qSetFieldWidth(0) << " "
+            sortie << qSetFieldWidth(13) << mode.nom() << qSetFieldWidth(0) << " "
                    << qSetFieldWidth(7) << nombre << qSetFieldWidth(8) << repetitions << qSetFieldWidth(15) << total
                    << qSetFieldWidth(0) << " |" << qSetFieldWidth(17)
                    << QString::number(programme.murMs / dialogues, 'f', 2) << qSetFieldWidth(8)
@@ -225,7 +236,7 @@ int main(int argc, char *argv[])
         QEventLoop boucle;
         QObject::connect(&dialogue, &DialoguePop3::termine, &boucle, &QEventLoop::quit);
         dialogue.demarrer(Compte{QStringLiteral("Muet"), QStringLiteral("127.0.0.1"), QStringLiteral("un"),
-                                 QStringLiteral("passe-un"), {}, CleCompte::Oui, {}, {}, {}});
+                                 QStringLiteral("passe-un"), {}, CleCompte::Oui, {}, {}, {}, {}});
         boucle.exec();
     });
     sortie << "\nServeur muet : " << QString::number(attente.murMs, 'f', 0) << " ms d'attente, "

@@ -1,71 +1,24 @@
 #include "check/DialoguePop3.h"
 
+#include "check/CodesDeReponse.h"
 #include "check/ReponseStat.h"
-#include "store/FichierComptes.h"
+#include "check/TexteNombreMessages.h"
 #include "store/Windows1252.h"
 
-#include <optional>
-
-namespace {
-
-// What goes after "USER " or "PASS ": the Windows-1252 bytes, or nothing when the text holds a
-// line break (it would smuggle a command of its own) or a character the wire cannot carry.
-std::optional<QByteArray> argumentDeCommande(const QString &texte)
-{
-    if (texte.contains(QLatin1Char('\r')) || texte.contains(QLatin1Char('\n')))
-        return std::nullopt;
-    return Windows1252::encoder(texte);
-}
-
-QString texteNombreMessages(qint32 nombre)
-{
-    return QStringLiteral(" [") + QString::number(nombre)
-           + (nombre < 2 ? QStringLiteral(" message reçu]") : QStringLiteral(" messages reçus]"));
-}
-
-}
-
-const QString DialoguePop3::TexteStlsRefuse = QStringLiteral(" [ERREUR: le serveur refuse la connexion sécurisée]");
-const QString DialoguePop3::TexteReglageIncorrect = QStringLiteral(" [ERREUR: réglage de sécurité ou port incorrect]");
-
 DialoguePop3::DialoguePop3(QObject *parent)
-    : QObject(parent)
-    , m_liaison(LongueurMaximaleLigne)
+    : DialogueServeur(LongueurMaximaleLigne, parent)
 {
-    m_liaison.setParent(this);
-    connect(&m_liaison, &LiaisonServeur::ligneRecue, this, &DialoguePop3::traiterLigne);
-    connect(&m_liaison, &LiaisonServeur::chiffrementEtabli, this,
-            [this] { envoyer("USER " + UtilisateurCourant, 1); });
-    connect(&m_liaison, &LiaisonServeur::echec, this, [this](const QString &texte) { terminer(texte); });
 }
 
-DialoguePop3::~DialoguePop3() = default;
-
-void DialoguePop3::demarrer(const Compte &compte)
+void DialoguePop3::commencer()
 {
-    m_liaison.fermer();
-    m_texteResultat.clear();
-    m_nombreMessages = 0;
     m_stlsEnvoye = false;
     m_etatSession = 0;
+}
 
-    auto connexion = ConnexionCompte::lire(compte);
-    if (!connexion) {
-        terminer(TexteReglageIncorrect);
-        return;
-    }
-    const auto utilisateurEnvoye = argumentDeCommande(compte.utilisateur);
-    const auto passeEnvoye = argumentDeCommande(compte.passe);
-    if (!utilisateurEnvoye || !passeEnvoye) {
-        terminer(QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"));
-        return;
-    }
-    UtilisateurCourant = *utilisateurEnvoye;
-    PasseCourant = *passeEnvoye;
-    if (m_portImpose != 0)
-        connexion->port = m_portImpose;
-    m_securite = connexion->securite;
-    m_liaison.ouvrir(*connexion);
+std::optional<QByteArray> DialoguePop3::encoder(const QString &texte) const
+{
+    return Windows1252::encoder(texte);
 }
 
 void DialoguePop3::traiterLigne(const QByteArray &ligne)
@@ -77,16 +30,16 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
     if (ligne.startsWith('+')) {
         switch (m_etatSession) {
         case 0:
-            if (m_securite == ConnexionCompte::Securite::StartTls) {
+            if (securite() == ConnexionCompte::Securite::StartTls) {
                 // Nothing of the account leaves before the connection is encrypted.
                 m_stlsEnvoye = true;
                 m_liaison.envoyer("STLS");
             } else {
-                envoyer("USER " + UtilisateurCourant, 1);
+                envoyer("USER " + utilisateur(), 1);
             }
             break;
         case 1:
-            envoyer("PASS " + PasseCourant, 2);
+            envoyer("PASS " + passe(), 2);
             break;
         case 2:
             envoyer("STAT", 3);
@@ -102,7 +55,8 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
             "passe incorrect]",
             " statistiques]",
         };
-        terminer(QStringLiteral(" [ERREUR: ") + QString::fromUtf8(EtapesRefusees[m_etatSession]));
+        const auto cause = ligne.size() > 4 && ligne.at(4) == ' ' ? texteDuCodeDeReponse(ligne.mid(5)) : std::nullopt;
+        terminer(cause ? *cause : QStringLiteral(" [ERREUR: ") + QString::fromUtf8(EtapesRefusees[m_etatSession]));
     }
 }
 
@@ -118,6 +72,11 @@ void DialoguePop3::reponseStls(const QByteArray &ligne)
     m_liaison.chiffrer();
 }
 
+void DialoguePop3::chiffrementEtabli()
+{
+    envoyer("USER " + utilisateur(), 1);
+}
+
 void DialoguePop3::envoyer(const QByteArray &commande, qint16 etatSuivant)
 {
     m_liaison.envoyer(commande);
@@ -131,15 +90,5 @@ void DialoguePop3::lireStat(const QByteArray &ligne)
         terminer(QStringLiteral(" [ERREUR: nombre de messages illisible]"));
         return;
     }
-    m_nombreMessages = *nombre;
-    terminer(texteNombreMessages(*nombre));
-}
-
-void DialoguePop3::terminer(const QString &texte)
-{
-    m_liaison.fermer();
-    m_texteResultat = texte;
-    m_etatSession = 4;
-    m_stlsEnvoye = false;
-    Q_EMIT termine();
+    terminer(TexteNombreMessages::recus(*nombre), *nombre);
 }

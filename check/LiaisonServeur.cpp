@@ -78,6 +78,7 @@ void LiaisonServeur::chiffrer()
     if (!m_ouverte || !socket)
         return;
     m_tampon.clear();
+    m_octetsAttendus = 0;
     m_enNegociation = true;
     socket->startClientEncryption();
 }
@@ -93,6 +94,7 @@ void LiaisonServeur::fermer()
     m_delai.stop();
     m_ouverte = false;
     m_tampon.clear();
+    m_octetsAttendus = 0;
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -115,17 +117,29 @@ void LiaisonServeur::lire()
     // Replies are judged once they are whole, however they were cut on the way. A handler may
     // close the connection or start the handshake: then nothing more of this buffer counts.
     while (m_ouverte && !m_tampon.isEmpty()) {
-        const qsizetype fin = m_tampon.indexOf(FinDeLigne);
-        const bool tropLongue = fin < 0 ? m_tampon.size() >= m_longueurMaximaleLigne
-                                        : fin + FinDeLigne.size() > m_longueurMaximaleLigne;
+        if (m_octetsAttendus > 0) {
+            if (m_tampon.size() < m_octetsAttendus)
+                return;
+            const QByteArray octets = m_tampon.left(m_octetsAttendus);
+            m_tampon.remove(0, m_octetsAttendus);
+            m_octetsAttendus = 0;
+            Q_EMIT octetsRecus(octets);
+            continue;
+        }
+        // A line ends with LF; the CR before it, which the protocols ask for and some servers
+        // forget, is dropped when it is there.
+        const qsizetype fin = m_tampon.indexOf('\n');
+        const bool tropLongue = fin < 0 ? m_tampon.size() >= m_longueurMaximaleLigne : fin + 1 > m_longueurMaximaleLigne;
         if (tropLongue) {
             echouer(QStringLiteral(" [ERREUR: réponse du serveur trop longue]"));
             return;
         }
         if (fin < 0)
             return;
-        const QByteArray ligne = m_tampon.left(fin);
-        m_tampon.remove(0, fin + FinDeLigne.size());
+        QByteArray ligne = m_tampon.left(fin);
+        m_tampon.remove(0, fin + 1);
+        if (ligne.endsWith('\r'))
+            ligne.chop(1);
         Q_EMIT ligneRecue(ligne);
     }
 }

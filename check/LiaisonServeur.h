@@ -58,6 +58,9 @@ public:
     void chiffrer();
     // Sends a line; CR LF is added.
     void envoyer(const QByteArray &ligne);
+    // The next `nombre` bytes are data of a known length, which may hold line breaks: they come
+    // whole through octetsRecus(), then lines come again. The caller bounds `nombre`.
+    void lireOctets(qsizetype nombre) { m_octetsAttendus = nombre; }
     // Closes at once; no signal follows.
     void fermer();
 
@@ -70,8 +73,10 @@ public:
     static const QString TexteChiffrementImpossible;
 
 Q_SIGNALS:
-    // One whole reply line, without its CR LF.
+    // One whole reply line, without its CR LF (or its LF alone).
     void ligneRecue(const QByteArray &ligne);
+    // The bytes asked for with lireOctets().
+    void octetsRecus(const QByteArray &octets);
     // The handshake asked by chiffrer() has succeeded.
     void chiffrementEtabli();
     // The exchange failed; the text is a whole result text, " [ERREUR: ...]". The connection is
@@ -94,6 +99,7 @@ private:
     QList<QSslCertificate> m_autorites;
     ConnexionCompte m_connexion;
     QByteArray m_tampon;
+    qsizetype m_octetsAttendus = 0;
     bool m_ouverte = false;
     // A handshake is under way: a connection lost now is a secure connection that failed.
     bool m_enNegociation = false;

@@ -2,10 +2,11 @@
 
 #include "app/ConnexionInternet.h"
 #include "app/Services.h"
-#include "check/DialoguePop3.h"
+#include "check/DialogueCompte.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 
+#include <QDateTime>
 #include <limits>
 
 namespace {
@@ -27,18 +28,22 @@ Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &compt
     , m_connexion(connexion)
     , m_comptes(comptes)
     , m_reglages(reglages)
-    , m_dialogue(new DialoguePop3(this))
+    , m_dialogue(new DialogueCompte(this))
+    , m_horloge([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     // Queued: the next account starts once the socket's own handler has returned, never inside it.
-    connect(m_dialogue, &DialoguePop3::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
+    connect(m_dialogue, &DialogueCompte::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
 }
 
 Planificateur::~Planificateur() = default;
 
 void Planificateur::LancerVerification()
 {
+    const bool attendue = verificationAttendue();
     if (!m_verificationActive || m_cycleEnCours)
         return;
+    if (attendue)
+        m_compteurVerification = 0;
     if (m_compteurVerification != 0 && m_compteurVerification < m_intervalleVerification) {
         ++m_compteurVerification;
         return;
@@ -62,6 +67,17 @@ void Planificateur::LancerVerification()
         return;
     }
     finDecision();
+}
+
+bool Planificateur::verificationAttendue()
+{
+    const qint64 maintenant = m_horloge();
+    const bool reveil = m_dernierTic != 0 && maintenant - m_dernierTic > EcartDeReveilMs;
+    m_dernierTic = maintenant;
+    // Only a connection that the last decision found inactive is watched: one question a tick
+    // while there is something to wait for, none otherwise.
+    const bool inactiveAuDernierControle = m_cadreVisible == 0 || m_cadreVisible == 2;
+    return reveil || (inactiveAuDernierControle && m_connexion.ConnexionActive());
 }
 
 void Planificateur::verifierMaintenant()

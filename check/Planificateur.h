@@ -3,9 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class ConnexionInternet;
-class DialoguePop3;
+class DialogueCompte;
 class FichierComptes;
 class Reglages;
 
@@ -23,9 +24,15 @@ public:
     ~Planificateur() override;
 
     // Tests use a loopback server and a short dialogue limit.
-    DialoguePop3 &dialogue() { return *m_dialogue; }
+    DialogueCompte &dialogue() { return *m_dialogue; }
+    // The wall clock in milliseconds; tests move it by hand.
+    void setHorloge(std::function<qint64()> horloge) { m_horloge = std::move(horloge); }
 
-    // The one-second tick.
+    // A tick this late after the previous one means the computer slept.
+    static constexpr qint64 EcartDeReveilMs = 20000;
+
+    // The one-second tick. After the computer slept, or once the connection found inactive comes
+    // back, it decides at once instead of waiting for the rest of the interval.
     void LancerVerification();
 
     // "Vérifier les messages": checking resumes and the next tick decides.
@@ -54,6 +61,8 @@ Q_SIGNALS:
     void glissementDemande();
 
 private:
+    // The computer woke up, or the connection came back: the check is due now.
+    bool verificationAttendue();
     void afficherCadre(int index);
     void VerifierComptes();
     void verifierCompteSuivant();
@@ -63,7 +72,7 @@ private:
     ConnexionInternet &m_connexion;
     FichierComptes &m_comptes;
     Reglages &m_reglages;
-    DialoguePop3 *m_dialogue;
+    DialogueCompte *m_dialogue;
 
     bool m_verificationActive = true;
     qint32 m_intervalleVerification = 600;
@@ -72,6 +81,9 @@ private:
     bool m_cycleEnCours = false;
     // The panel shown by the last decision, -1 for none.
     int m_cadreVisible = -1;
+    std::function<qint64()> m_horloge;
+    // When the previous tick came; 0 before the first.
+    qint64 m_dernierTic = 0;
     // The sections of the account file not yet reached by the cycle, and the one being checked.
     QStringList m_sectionsRestantes;
     QString m_sectionCourante;

@@ -11,9 +11,13 @@ std::optional<qint32> nombreDeMessagesStat(QByteArrayView ligne)
     const qsizetype secondBlanc = chiffres.indexOf(' ');
     if (secondBlanc >= 0)
         chiffres = chiffres.first(secondBlanc);
+    return nombreDecimal(chiffres);
+}
+
+std::optional<qint32> nombreDecimal(QByteArrayView chiffres)
+{
     if (chiffres.isEmpty())
         return std::nullopt;
-
     qint64 nombre = 0;
     for (const char chiffre : chiffres) {
         if (chiffre < '0' || chiffre > '9')

@@ -8,3 +8,7 @@
 // and the second blank (or the end of the line when the size is missing), in decimal digits.
 // Nothing when the count is missing, is not only digits, or does not fit a 32-bit count.
 std::optional<qint32> nombreDeMessagesStat(QByteArrayView ligne);
+
+// A count written in decimal digits only; nothing when it is empty, holds anything else or does
+// not fit a 32-bit count.
+std::optional<qint32> nombreDecimal(QByteArrayView chiffres);

@@ -3,7 +3,7 @@
 set(CPACK_PACKAGE_NAME vigipost)
 set(CPACK_PACKAGE_VENDOR "Équipe Vigipost")
 set(CPACK_PACKAGE_CONTACT "Équipe Vigipost <contact@vigipost.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "avertisseur de courrier POP3 pour le bureau")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "avertisseur de courrier POP3 et IMAP pour le bureau")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, qt6-translations-l10n, xdg
 # The summary above becomes its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Vigipost vit dans la zone de notification du bureau et, à l'intervalle
-choisi, compte les messages qui attendent sur le serveur POP3 de chacun
-de vos comptes, sans jamais les lire ni les supprimer. Le résultat glisse
+choisi, compte les messages qui attendent sur le serveur POP3, ou les
+messages non lus de la boîte de réception IMAP, de chacun de vos comptes,
+sans jamais les lire, les marquer ni les supprimer. Le résultat glisse
 depuis le bord de l'écran dans une petite fenêtre, avec un son si vous le
 souhaitez. Connexions SSL/TLS ou STARTTLS, certificat vérifié.")
 include(CPack)

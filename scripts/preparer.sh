@@ -7,7 +7,7 @@ racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # ca-certificates: the system authorities that the secure connections trust.
 paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
-         dovecot-core dovecot-pop3d xvfb xauth openbox trayer xdotool x11-utils
+         dovecot-core dovecot-pop3d dovecot-imapd xvfb xauth openbox trayer xdotool x11-utils
          imagemagick pulseaudio pulseaudio-utils procps iproute2 openssl ca-certificates
          desktop-file-utils appstream dpkg-dev)
 manquants=()

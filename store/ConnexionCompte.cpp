@@ -9,6 +9,8 @@ namespace {
 const QString Ssl = QStringLiteral("SSL");
 const QString StartTls = QStringLiteral("STARTTLS");
 const QString Aucune = QStringLiteral("AUCUNE");
+const QString Pop3 = QStringLiteral("POP3");
+const QString Imap = QStringLiteral("IMAP");
 
 bool chiffresSeulement(const QString &texte)
 {
@@ -20,14 +22,29 @@ bool chiffresSeulement(const QString &texte)
 
 std::optional<ConnexionCompte> ConnexionCompte::lire(const Compte &compte)
 {
+    const auto protocole = lireProtocole(compte.protocole);
     const auto securite = lireSecurite(compte.securite);
-    if (!securite)
+    if (!protocole || !securite)
         return std::nullopt;
-    const auto port = lirePort(compte.port, *securite);
+    const auto port = lirePort(compte.port, *protocole, *securite);
     const auto empreinte = lireEmpreinte(compte.empreinte);
     if (!port || !empreinte)
         return std::nullopt;
-    return ConnexionCompte{compte.serveur, *port, *securite, *empreinte};
+    return ConnexionCompte{*protocole, compte.serveur, *port, *securite, *empreinte};
+}
+
+std::optional<ConnexionCompte::Protocole> ConnexionCompte::lireProtocole(const QString &valeur)
+{
+    if (valeur.isEmpty() || valeur == Pop3)
+        return Protocole::Pop3;
+    if (valeur == Imap)
+        return Protocole::Imap;
+    return std::nullopt;
+}
+
+QString ConnexionCompte::texteProtocole(Protocole protocole)
+{
+    return protocole == Protocole::Imap ? Imap : Pop3;
 }
 
 std::optional<ConnexionCompte::Securite> ConnexionCompte::lireSecurite(const QString &valeur)
@@ -54,15 +71,17 @@ QString ConnexionCompte::texteSecurite(Securite securite)
     return Aucune;
 }
 
-quint16 ConnexionCompte::portParDefaut(Securite securite)
+quint16 ConnexionCompte::portParDefaut(Protocole protocole, Securite securite)
 {
+    if (protocole == Protocole::Imap)
+        return securite == Securite::Ssl ? 993 : 143;
     return securite == Securite::Ssl ? 995 : 110;
 }
 
-std::optional<quint16> ConnexionCompte::lirePort(const QString &valeur, Securite securite)
+std::optional<quint16> ConnexionCompte::lirePort(const QString &valeur, Protocole protocole, Securite securite)
 {
     if (valeur.isEmpty())
-        return portParDefaut(securite);
+        return portParDefaut(protocole, securite);
     // Five digits at most: no leading zeros can make a longer text pass, and no overflow.
     if (!chiffresSeulement(valeur) || valeur.size() > 5)
         return std::nullopt;

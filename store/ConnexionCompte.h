@@ -7,29 +7,34 @@
 
 struct Compte;
 
-// How an account reaches its server: the host, the port and the security of the connection,
-// with the fingerprint of the one certificate the user chose to trust, if any. Read from the
-// keys "securite", "port" and "empreinte" of the account's section.
+// How an account reaches its server: the protocol, the host, the port and the security of the
+// connection, with the fingerprint of the one certificate the user chose to trust, if any. Read
+// from the keys "protocole", "securite", "port" and "empreinte" of the account's section.
 struct ConnexionCompte
 {
+    enum class Protocole { Pop3, Imap };
     enum class Securite { Aucune, Ssl, StartTls };
 
+    Protocole protocole = Protocole::Pop3;
     QString hote;
     quint16 port = 110;
     Securite securite = Securite::Aucune;
     // The SHA-256 digest of the trusted certificate (32 bytes); empty when none.
     QByteArray empreinte;
 
-    // Nothing when a value is not one the account file may hold: an unknown security, a port
-    // that is not a number from 1 to 65535, a fingerprint that is not 64 hexadecimal digits.
-    // Such an account must get no connection at all, never a clear one.
+    // Nothing when a value is not one the account file may hold: an unknown protocol or
+    // security, a port that is not a number from 1 to 65535, a fingerprint that is not 64
+    // hexadecimal digits. Such an account must get no connection at all, never a clear one.
     static std::optional<ConnexionCompte> lire(const Compte &compte);
 
+    // "" (a file written before IMAP existed) is POP3.
+    static std::optional<Protocole> lireProtocole(const QString &valeur);
+    static QString texteProtocole(Protocole protocole);
     static std::optional<Securite> lireSecurite(const QString &valeur);
     static QString texteSecurite(Securite securite);
-    static quint16 portParDefaut(Securite securite);
-    // The port as typed or stored: digits only, 1 to 65535; "" is the security's default.
-    static std::optional<quint16> lirePort(const QString &valeur, Securite securite);
+    static quint16 portParDefaut(Protocole protocole, Securite securite);
+    // The port as typed or stored: digits only, 1 to 65535; "" is the usual one.
+    static std::optional<quint16> lirePort(const QString &valeur, Protocole protocole, Securite securite);
     // 64 hexadecimal digits, in either case, with or without ":" between the bytes; "" is none.
     static std::optional<QByteArray> lireEmpreinte(const QString &valeur);
     // As the account file stores it: upper-case hexadecimal digits without separators.

@@ -61,7 +61,8 @@ Compte compteDe(const QStringList &lignes, const QString &section)
                   valeur(CleCompte::Verification),
                   valeur(CleCompte::Securite),
                   valeur(CleCompte::Port),
-                  valeur(CleCompte::Empreinte)};
+                  valeur(CleCompte::Empreinte),
+                  valeur(CleCompte::Protocole)};
 }
 
 bool contientFinDeLigne(const QString &texte)

@@ -18,6 +18,8 @@ inline const QString Verification = QStringLiteral("verification");
 inline const QString Securite = QStringLiteral("securite");
 inline const QString Port = QStringLiteral("port");
 inline const QString Empreinte = QStringLiteral("empreinte");
+// Written last; an older file without it is a POP3 account.
+inline const QString Protocole = QStringLiteral("protocole");
 inline const QString Oui = QStringLiteral("OUI");
 inline const QString Non = QStringLiteral("NON");
 }
@@ -34,6 +36,7 @@ struct Compte
     QString securite;
     QString port;
     QString empreinte;
+    QString protocole;
 
     bool aVerifier() const { return verification == CleCompte::Oui; }
 };

@@ -22,49 +22,59 @@ using Securite = ConnexionCompte::Securite;
 
 const QString Empreinte = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF");
 
-Compte compte(const QString &securite, const QString &port, const QString &empreinte = QString())
+Compte compte(const QString &securite, const QString &port, const QString &empreinte = QString(),
+              const QString &protocole = QString())
 {
     return Compte{QStringLiteral("Perso"), QStringLiteral("pop.exemple.fr"), QStringLiteral("jean"),
-                  QStringLiteral("secret"), {}, CleCompte::Oui, securite, port, empreinte};
+                  QStringLiteral("secret"), {}, CleCompte::Oui, securite, port, empreinte, protocole};
 }
 
 }
 
 void TestConnexionCompte::lecture_data()
 {
+    QTest::addColumn<QString>("protocole");
     QTest::addColumn<QString>("securite");
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("valide");
     QTest::addColumn<int>("securiteLue");
     QTest::addColumn<int>("portLu");
 
-    QTest::newRow("fichier d'avant : en clair sur 110") << "" << "" << true << int(Securite::Aucune) << 110;
-    QTest::newRow("AUCUNE") << "AUCUNE" << "" << true << int(Securite::Aucune) << 110;
-    QTest::newRow("SSL") << "SSL" << "" << true << int(Securite::Ssl) << 995;
-    QTest::newRow("STARTTLS") << "STARTTLS" << "" << true << int(Securite::StartTls) << 110;
-    QTest::newRow("port choisi") << "SSL" << "1995" << true << int(Securite::Ssl) << 1995;
-    QTest::newRow("port 1") << "AUCUNE" << "1" << true << int(Securite::Aucune) << 1;
-    QTest::newRow("port 65535") << "STARTTLS" << "65535" << true << int(Securite::StartTls) << 65535;
-    QTest::newRow("zéros devant") << "SSL" << "0995" << true << int(Securite::Ssl) << 995;
-    QTest::newRow("sécurité inconnue") << "TLS" << "" << false << 0 << 0;
-    QTest::newRow("sécurité en minuscules") << "ssl" << "" << false << 0 << 0;
-    QTest::newRow("port 0") << "SSL" << "0" << false << 0 << 0;
-    QTest::newRow("port 65536") << "SSL" << "65536" << false << 0 << 0;
-    QTest::newRow("port trop long") << "SSL" << "000995" << false << 0 << 0;
-    QTest::newRow("port signé") << "SSL" << "+995" << false << 0 << 0;
-    QTest::newRow("port avec un blanc") << "SSL" << "99 5" << false << 0 << 0;
-    QTest::newRow("port en lettres") << "SSL" << "pop3s" << false << 0 << 0;
+    QTest::newRow("fichier d'avant : en clair sur 110") << "" << "" << "" << true << int(Securite::Aucune) << 110;
+    QTest::newRow("AUCUNE") << "" << "AUCUNE" << "" << true << int(Securite::Aucune) << 110;
+    QTest::newRow("SSL") << "" << "SSL" << "" << true << int(Securite::Ssl) << 995;
+    QTest::newRow("STARTTLS") << "" << "STARTTLS" << "" << true << int(Securite::StartTls) << 110;
+    QTest::newRow("port choisi") << "" << "SSL" << "1995" << true << int(Securite::Ssl) << 1995;
+    QTest::newRow("port 1") << "" << "AUCUNE" << "1" << true << int(Securite::Aucune) << 1;
+    QTest::newRow("port 65535") << "" << "STARTTLS" << "65535" << true << int(Securite::StartTls) << 65535;
+    QTest::newRow("zéros devant") << "" << "SSL" << "0995" << true << int(Securite::Ssl) << 995;
+    QTest::newRow("sécurité inconnue") << "" << "TLS" << "" << false << 0 << 0;
+    QTest::newRow("sécurité en minuscules") << "" << "ssl" << "" << false << 0 << 0;
+    QTest::newRow("port 0") << "" << "SSL" << "0" << false << 0 << 0;
+    QTest::newRow("port 65536") << "" << "SSL" << "65536" << false << 0 << 0;
+    QTest::newRow("port trop long") << "" << "SSL" << "000995" << false << 0 << 0;
+    QTest::newRow("port signé") << "" << "SSL" << "+995" << false << 0 << 0;
+    QTest::newRow("port avec un blanc") << "" << "SSL" << "99 5" << false << 0 << 0;
+    QTest::newRow("port en lettres") << "" << "SSL" << "pop3s" << false << 0 << 0;
+    QTest::newRow("POP3 écrit") << "POP3" << "SSL" << "" << true << int(Securite::Ssl) << 995;
+    QTest::newRow("IMAP en SSL") << "IMAP" << "SSL" << "" << true << int(Securite::Ssl) << 993;
+    QTest::newRow("IMAP en STARTTLS") << "IMAP" << "STARTTLS" << "" << true << int(Securite::StartTls) << 143;
+    QTest::newRow("IMAP en clair") << "IMAP" << "" << "" << true << int(Securite::Aucune) << 143;
+    QTest::newRow("IMAP, port choisi") << "IMAP" << "SSL" << "1993" << true << int(Securite::Ssl) << 1993;
+    QTest::newRow("protocole inconnu") << "SMTP" << "SSL" << "" << false << 0 << 0;
+    QTest::newRow("protocole en minuscules") << "imap" << "SSL" << "" << false << 0 << 0;
 }
 
 void TestConnexionCompte::lecture()
 {
+    QFETCH(QString, protocole);
     QFETCH(QString, securite);
     QFETCH(QString, port);
     QFETCH(bool, valide);
     QFETCH(int, securiteLue);
     QFETCH(int, portLu);
 
-    const auto connexion = ConnexionCompte::lire(compte(securite, port));
+    const auto connexion = ConnexionCompte::lire(compte(securite, port, QString(), protocole));
     QCOMPARE(connexion.has_value(), valide);
     if (!valide)
         return;

@@ -51,7 +51,7 @@ const QByteArray TroisCommandes = "USER alice\r\nPASS secret\r\nSTAT\r\n";
 // An account of an older file: no security keys, a clear connection.
 Compte compte(const QString &serveur, const QString &utilisateur, const QString &passe)
 {
-    return Compte{QStringLiteral("Essai"), serveur, utilisateur, passe, {}, CleCompte::Oui, {}, {}, {}};
+    return Compte{QStringLiteral("Essai"), serveur, utilisateur, passe, {}, CleCompte::Oui, {}, {}, {}, {}};
 }
 
 }
@@ -129,6 +129,38 @@ void TestDialoguePop3::dialogue_data()
                                        << QByteArray("USER alice\r\nPASS secret\r\n");
     QTest::newRow("STAT refusé") << stat("-ERR pas maintenant") << alice << secret
                                  << " [ERREUR:  statistiques]" << 0 << TroisCommandes;
+
+    // Extended response codes say why; the others, and none, keep the text of the step.
+    const QString userRefuse = QStringLiteral("S: +OK\nC: USER alice\nS: ");
+    const QString passRefuse = QStringLiteral("S: +OK\nC: USER alice\nS: +OK\nC: PASS secret\nS: ");
+    const QByteArray user = "USER alice\r\n";
+    const QByteArray userPass = "USER alice\r\nPASS secret\r\n";
+    QTest::newRow("[IN-USE] à PASS") << passRefuse + "-ERR [IN-USE] boite verrouillee" << alice << secret
+                                     << " [ERREUR: boîte aux lettres déjà ouverte par un autre programme]" << 0
+                                     << userPass;
+    QTest::newRow("[in-use] en minuscules") << passRefuse + "-err [in-use]" << alice << secret
+                                            << " [ERREUR: boîte aux lettres déjà ouverte par un autre programme]"
+                                            << 0 << userPass;
+    QTest::newRow("[LOGIN-DELAY] à USER") << userRefuse + "-ERR [LOGIN-DELAY] attendez" << alice << secret
+                                          << " [ERREUR: connexions trop rapprochées, réessayez plus tard]" << 0
+                                          << user;
+    QTest::newRow("[SYS/TEMP] à PASS") << passRefuse + "-ERR [SYS/TEMP] disque plein" << alice << secret
+                                       << " [ERREUR: serveur momentanément indisponible]" << 0 << userPass;
+    QTest::newRow("[SYS/PERM] à USER") << userRefuse + "-ERR [SYS/PERM] compte ferme" << alice << secret
+                                       << " [ERREUR: serveur indisponible]" << 0 << user;
+    QTest::newRow("[AUTH] à PASS") << passRefuse + "-ERR [AUTH] non" << alice << secret
+                                   << " [ERREUR: passe incorrect]" << 0 << userPass;
+    QTest::newRow("code inconnu à USER") << userRefuse + "-ERR [XYZ] non" << alice << secret
+                                         << " [ERREUR: utilisateur ou passe incorrect]" << 0 << user;
+    QTest::newRow("code plus loin dans le texte") << passRefuse + "-ERR non [IN-USE]" << alice << secret
+                                                  << " [ERREUR: passe incorrect]" << 0 << userPass;
+
+    QTest::newRow("lignes finies par LF seul")
+        << QStringLiteral("P: +OK pret\\n\nC: USER alice\nP: +OK\\n\nC: PASS secret\nP: +OK\\n\nC: STAT\nP: +OK 4 40\\n")
+        << alice << secret << " [4 messages reçus]" << 4 << TroisCommandes;
+    QTest::newRow("CR seul en fin de réponse, LF ensuite")
+        << QStringLiteral("P: +OK pret\\r\nP: \\n\nC: USER alice\nS: +OK\nC: PASS secret\nS: +OK\nC: STAT\nS: +OK 5 50")
+        << alice << secret << " [5 messages reçus]" << 5 << TroisCommandes;
 
     QTest::newRow("ni + ni -err : ignorée") << QStringLiteral(R"(
         S: * bonjour

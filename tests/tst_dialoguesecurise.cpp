@@ -43,7 +43,7 @@ const QString Stls = QStringLiteral("S: +OK POP3 pret\nC: STLS\nS: +OK on chiffr
 Compte compte(const QString &securite, quint16 port, const QString &empreinte = QString())
 {
     return Compte{QStringLiteral("Essai"), QStringLiteral("127.0.0.1"), QStringLiteral("alice"),
-                  QStringLiteral("secret"), {}, CleCompte::Oui, securite, QString::number(port), empreinte};
+                  QStringLiteral("secret"), {}, CleCompte::Oui, securite, QString::number(port), empreinte, {}};
 }
 
 }

@@ -28,7 +28,8 @@ const QByteArray SectionMaison = "[Maison]\r\n"
                                  "verification=OUI\r\n"
                                  "securite=SSL\r\n"
                                  "port=995\r\n"
-                                 "empreinte=\r\n";
+                                 "empreinte=\r\n"
+                                 "protocole=POP3\r\n";
 
 // Ancien (no security keys), Banque (SSL, port 1995, a trusted certificate), Coffre (SSL),
 // Chiffre (STARTTLS), Clair (AUCUNE, port 2110), Abime (SSL, an unreadable fingerprint),
@@ -37,6 +38,13 @@ const QByteArray SectionMaison = "[Maison]\r\n"
 QByteArray comptesSecurite()
 {
     return enCrLf(lireOctets(QStringLiteral(VIGIPOST_FIXTURES "/options/comptes_securite.ini")));
+}
+
+// Ancien (no protocol key), Imap (SSL, usual port), ImapChiffre (STARTTLS, port 1143), Inconnu
+// (a protocol the program does not speak).
+QByteArray comptesProtocoles()
+{
+    return enCrLf(lireOctets(QStringLiteral(VIGIPOST_FIXTURES "/options/comptes_protocoles.ini")));
 }
 
 const QString EmpreinteBanque = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
@@ -266,7 +274,7 @@ private Q_SLOTS:
         QTest::newRow("nom hors windows-1252") << avec(PageComptes::Nom, "Maison Ω") << horsWindows1252("Nom")
                                                << int(PageComptes::Nom) << true;
         QTest::newRow("serveur hors windows-1252")
-            << avec(PageComptes::Serveur, "pop.ωmega.fr") << horsWindows1252("Serveur POP3")
+            << avec(PageComptes::Serveur, "pop.ωmega.fr") << horsWindows1252("Serveur")
             << int(PageComptes::Serveur) << true;
         QTest::newRow("mot de passe hors windows-1252")
             << avec(PageComptes::Passe, "clé→") << horsWindows1252("Mot de passe") << int(PageComptes::Passe)
@@ -339,7 +347,7 @@ private Q_SLOTS:
         attendu.replace("[Ancien]\r\nserveur=\r\nutilisateur=\r\npasse=\r\nurl=\r\nverification=OUI\r\n",
                         "[Ancien]\r\nserveur=pop.ancien.exemple.fr\r\nutilisateur=vieux\r\npasse=passe\r\n"
                         "url=https://ancien.exemple.fr\r\nverification=OUI\r\nsecurite=STARTTLS\r\nport=110\r\n"
-                        "empreinte=\r\n");
+                        "empreinte=\r\nprotocole=POP3\r\n");
         QCOMPARE(ctx.env.lireComptes(), attendu);
         QCOMPARE(page.lstComptes->currentItem()->text(), QStringLiteral("Ancien"));
     }
@@ -471,7 +479,7 @@ private Q_SLOTS:
                         "verification=NON\r\n",
                         "serveur=pop2.travail.exemple.fr\r\nutilisateur=jdupont\r\npasse=\"  nouveau\"\r\n"
                         "url=https://travail.exemple.fr\r\nverification=NON\r\nsecurite=STARTTLS\r\nport=2110\r\n"
-                        "empreinte=\r\n");
+                        "empreinte=\r\nprotocole=POP3\r\n");
         QCOMPARE(ctx.env.lireComptes(), attendu);
         QCOMPARE(page.lstComptes->currentRow(), 1);
         QCOMPARE(champs(page), QStringList({"Travail", "pop2.travail.exemple.fr", "jdupont", "  nouveau",
@@ -695,7 +703,7 @@ private Q_SLOTS:
             controle = controle->nextInFocusChain();
         } while (controle != page.lstComptes);
         const QList<QWidget *> attendu = {
-            page.lstComptes, page.txtComptes[PageComptes::Nom], page.txtComptes[PageComptes::Serveur],
+            page.lstComptes, page.txtComptes[PageComptes::Nom], page.cboProtocole, page.txtComptes[PageComptes::Serveur],
             page.cboSecurite, page.txtPort, page.txtComptes[PageComptes::Utilisateur],
             page.txtComptes[PageComptes::Passe], page.txtComptes[PageComptes::Url], page.cmdSupprimerURL,
             page.cmdComptes[PageComptes::Ajouter], page.cmdComptes[PageComptes::Modifier],
@@ -972,7 +980,7 @@ private Q_SLOTS:
         QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Club> a été modifié."));
         QVERIFY(ctx.env.lireComptes().endsWith("[Club]\r\nserveur=pop.club.exemple.fr\r\nutilisateur=jd\r\n"
                                                "passe=nouveau\r\nurl=\r\nverification=OUI\r\nsecurite=AUCUNE\r\n"
-                                               "port=110\r\nempreinte=\r\n"));
+                                               "port=110\r\nempreinte=\r\nprotocole=POP3\r\n"));
     }
 
     void empreinteSuitLeServeur_data()
@@ -1023,6 +1031,147 @@ private Q_SLOTS:
         QVERIFY(ctx.env.dialogues.dernierTexte().startsWith("Le compte <" + nom + "> a été"));
         QCOMPARE(ctx.env.comptes.LireIni(nom, "empreinte"), empreinte);
         QCOMPARE(ctx.env.comptes.LireIni(nom, "securite"), QStringLiteral("SSL"));
+    }
+
+    void protocoleDuCompteChoisi_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("protocole");
+        QTest::addColumn<QString>("exemple");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("ancien fichier sans la clé") << "Ancien" << "POP3" << "(ex: pop.exemple.fr)" << "110";
+        QTest::newRow("imap, port habituel") << "Imap" << "IMAP" << "(ex: imap.exemple.fr)" << "993";
+        QTest::newRow("imap, port choisi") << "ImapChiffre" << "IMAP" << "(ex: imap.exemple.fr)" << "1143";
+        QTest::newRow("protocole inconnu") << "Inconnu" << "" << "(ex: pop.exemple.fr)" << "";
+    }
+
+    void protocoleDuCompteChoisi()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, protocole);
+        QFETCH(QString, exemple);
+        QFETCH(QString, port);
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        // The first account, selected at the opening, shows its example at once.
+        QCOMPARE(page.lblExempleServeur->text(), QStringLiteral("(ex: pop.exemple.fr)"));
+        // From the last account, so that every row changes the controls.
+        cliquerEntree(page.lstComptes, page.lstComptes->count() - 1);
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf(nom));
+        QCOMPARE(page.cboProtocole->currentText(), protocole);
+        QCOMPARE(page.cboProtocole->currentIndex() < 0, protocole.isEmpty());
+        QCOMPARE(page.lblExempleServeur->text(), exemple);
+        QCOMPARE(page.txtPort->text(), port);
+    }
+
+    void portSuitLeProtocole_data()
+    {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("choix");
+        QTest::addColumn<QString>("portAttendu");
+        QTest::newRow("ssl, vers imap") << "POP3" << "SSL/TLS" << "995" << "IMAP" << "993";
+        QTest::newRow("starttls, vers imap") << "POP3" << "STARTTLS" << "110" << "IMAP" << "143";
+        QTest::newRow("aucune, vers pop3") << "IMAP" << "Aucune" << "143" << "POP3" << "110";
+        QTest::newRow("ssl, vers pop3") << "IMAP" << "SSL/TLS" << "993" << "POP3" << "995";
+        QTest::newRow("vide, vers imap") << "POP3" << "SSL/TLS" << "" << "IMAP" << "993";
+        QTest::newRow("port choisi, vers imap") << "POP3" << "SSL/TLS" << "1995" << "IMAP" << "1995";
+    }
+
+    void portSuitLeProtocole()
+    {
+        QFETCH(QString, depart);
+        QFETCH(QString, mode);
+        QFETCH(QString, port);
+        QFETCH(QString, choix);
+        QFETCH(QString, portAttendu);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(-1);
+        choisir(page.cboProtocole, depart);
+        choisir(page.cboSecurite, mode);
+        saisir(page.txtPort, port);
+
+        choisir(page.cboProtocole, choix);
+
+        QCOMPARE(page.txtPort->text(), portAttendu);
+        // Within IMAP too, the usual port follows the security.
+        if (choix == "IMAP" && portAttendu == "993") {
+            choisir(page.cboSecurite, "STARTTLS");
+            QCOMPARE(page.txtPort->text(), QStringLiteral("143"));
+        }
+    }
+
+    void ajoutDUnCompteImap()
+    {
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(-1);
+        choisir(page.cboProtocole, "IMAP");
+        remplir(page, {"Maison", "imap.maison.exemple.fr", "jean", "secret", ""});
+
+        cliquer(page, "Ajouter");
+
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Maison> a été ajouté."));
+        QVERIFY(ctx.env.lireComptes().endsWith("[Maison]\r\nserveur=imap.maison.exemple.fr\r\nutilisateur=jean\r\n"
+                                               "passe=secret\r\nurl=\r\nverification=OUI\r\nsecurite=SSL\r\n"
+                                               "port=993\r\nempreinte=\r\nprotocole=IMAP\r\n"));
+        QCOMPARE(page.cboProtocole->currentText(), QStringLiteral("IMAP"));
+    }
+
+    // A blank server is asked for with an example of the account's protocol.
+    void serveurImapManquant()
+    {
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Imap"));
+        saisir(page.txtComptes[PageComptes::Serveur], "  ");
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, "Modifier");
+
+        QCOMPARE(ctx.env.dialogues.dernierTexte(),
+                 QStringLiteral("Vous devez spécifier un serveur imap pour le compte. (ex: imap.exemple.fr)"));
+        QCOMPARE(ctx.focus(), page.txtComptes[PageComptes::Serveur]);
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void protocoleInconnuRefuse()
+    {
+        Contexte ctx(comptesProtocoles());
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf("Inconnu"));
+        const Ecrits avant = ctx.ecrits();
+
+        cliquer(page, "Modifier");
+
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Vous devez choisir le protocole du serveur."));
+        QCOMPARE(ctx.focus(), page.cboProtocole);
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    void testerUnCompteImap()
+    {
+        ServeurPop3Scripte serveur({"S: * OK pret\nC: a1 LOGIN \"jean\" \"secret\"\nS: a1 OK\n"
+                                    "C: a2 STATUS INBOX (MESSAGES UNSEEN)\nS: * STATUS INBOX (MESSAGES 4 UNSEEN 2)\n"
+                                    "S: a2 OK\nC: a3 LOGOUT\nS: a3 OK"});
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        choisir(page.cboProtocole, "IMAP");
+        saisirCompteLocal(page, "Lu", "Aucune", serveur.port());
+        choisir(page.cboProtocole, "IMAP");
+
+        cliquer(page, "Tester");
+
+        QTRY_COMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Lu> répond : 2 messages non lus."));
+        QCOMPARE(serveur.ecart(), QString());
     }
 
     void testerAfficheLeResultat_data()

@@ -1,4 +1,4 @@
-#include "check/DialoguePop3.h"
+#include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
 #include "tests/support/EnvironnementTest.h"
 #include "tests/support/ServeurPop3Scripte.h"
@@ -18,6 +18,8 @@ private Q_SLOTS:
     void ticks_data();
     void ticks();
     void suspendreEtReprendre();
+    void reveilDeLOrdinateur();
+    void retourDeLaConnexion();
     void tickPendantUnCycle();
     void reglesDAffichage_data();
     void reglesDAffichage();
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void retourALaLigneDansLeFichier();
     void reglageDeConnexionIncorrect_data();
     void reglageDeConnexionIncorrect();
+    void protocoleInconnu_data();
+    void protocoleInconnu();
     void serveurMuetPuisCompteSuivant();
 };
 
@@ -213,6 +217,58 @@ void TestPlanificateur::suspendreEtReprendre()
     QCOMPARE(p.CompteurVerification(), 0);
     p.LancerVerification();
     QCOMPARE(banc.journal.lignes.count(Decision), 3);
+}
+
+// The ticks at which a decision was made, out of `nombre` ticks a second apart from now on.
+QList<int> decisionsSur(Banc &banc, qint64 &temps, int nombre)
+{
+    QList<int> decisions;
+    for (int tick = 1; tick <= nombre; ++tick) {
+        temps += 1000;
+        const qsizetype avant = banc.journal.lignes.count(Decision);
+        banc.planificateur.LancerVerification();
+        if (banc.journal.lignes.count(Decision) > avant)
+            decisions << tick;
+    }
+    return decisions;
+}
+
+void TestPlanificateur::reveilDeLOrdinateur()
+{
+    Banc banc;
+    banc.connexion(false, false);
+    qint64 temps = 1700000000000;
+    banc.planificateur.setHorloge([&temps] { return temps; });
+    banc.planificateur.setIntervalleVerification(600);
+    QCOMPARE(decisionsSur(banc, temps, 100), QList<int>{1});
+
+    // An hour asleep: the first tick after it decides, then the interval counts from there.
+    temps += 3600 * 1000;
+    QCOMPARE(decisionsSur(banc, temps, 601), (QList<int>{1, 601}));
+
+    // A late tick that is no sleep changes nothing.
+    temps += Planificateur::EcartDeReveilMs - 1000;
+    QCOMPARE(decisionsSur(banc, temps, 10), QList<int>{});
+}
+
+void TestPlanificateur::retourDeLaConnexion()
+{
+    Banc banc;
+    banc.connexion(true, false);
+    qint64 temps = 1700000000000;
+    banc.planificateur.setHorloge([&temps] { return temps; });
+    banc.planificateur.setIntervalleVerification(600);
+    QCOMPARE(decisionsSur(banc, temps, 10), QList<int>{1});
+    QVERIFY(banc.journal.lignes.contains(QStringLiteral("cadre 2")));
+
+    banc.env.connexion.active = true;
+    QCOMPARE(decisionsSur(banc, temps, 10), QList<int>{1});
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("cadre ")).last(), QStringLiteral("cadre 1"));
+
+    // A connection that is there is not asked about between decisions.
+    const int questions = banc.env.connexion.questionsActive;
+    QCOMPARE(decisionsSur(banc, temps, 100), QList<int>{});
+    QCOMPARE(banc.env.connexion.questionsActive, questions);
 }
 
 void TestPlanificateur::tickPendantUnCycle()
@@ -438,6 +494,30 @@ void TestPlanificateur::reglageDeConnexionIncorrect()
                           "ligne Y [1 message reçu] | xxx"}));
     QCOMPARE(banc.serveur.nombreConnexions(), 1);
     QCOMPARE(banc.serveur.recu(0), QByteArray("USER y\r\nPASS py\r\nSTAT\r\n"));
+}
+
+void TestPlanificateur::protocoleInconnu_data()
+{
+    QTest::addColumn<QByteArray>("protocole");
+
+    QTest::newRow("autre protocole") << QByteArray("SMTP");
+    QTest::newRow("en minuscules") << QByteArray("pop3");
+}
+
+void TestPlanificateur::protocoleInconnu()
+{
+    QFETCH(QByteArray, protocole);
+
+    Banc banc({session(QStringLiteral("y"), QStringLiteral("py"), QStringLiteral("+OK 1 10"))});
+    banc.env.ecrireComptes(section("X", "x", "px", "", "OUI") + "protocole=" + protocole + "\n"
+                           + section("Y", "y", "py", "", "OUI"));
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne X [ERREUR: protocole inconnu] | xxx", "ligne Y [1 message reçu] | xxx"}));
+    QCOMPARE(banc.serveur.nombreConnexions(), 1);
 }
 
 void TestPlanificateur::serveurMuetPuisCompteSuivant()

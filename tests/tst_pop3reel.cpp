@@ -1,20 +1,22 @@
-#include "check/DialoguePop3.h"
+#include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
 #include "store/ConnexionCompte.h"
 #include "tests/support/CertificatsTest.h"
 #include "tests/support/EnvironnementTest.h"
 #include "tests/support/RelaisCapture.h"
 #include "tests/support/ServeurPop3Scripte.h"
+#include "store/Windows1252.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Check cycles against a real POP3 server, a private Dovecot on loopback ports (clear text with
-// STLS offered, and TLS from the first byte, its certificate signed by an authority made for the
-// test), over account files that mix every kind of account.
+// Check cycles against a real POP3 and IMAP server, a private Dovecot on loopback ports (clear
+// text with STLS or STARTTLS offered, and TLS from the first byte, its certificate signed by an
+// authority made for the test), over account files that mix every kind of account.
 class TestPop3Reel : public QObject
 {
     Q_OBJECT
@@ -24,14 +26,20 @@ private Q_SLOTS:
     void cleanupTestCase();
     void cycleComplet();
     void cycleSecurise();
+    void cycleImap();
 
 private:
     // Runs the server script; its exit code, with its output in sortie.
     static int script(const QStringList &arguments, QString &sortie);
+    // One check cycle over the environment's accounts, trusting the test authority: the result
+    // lines in order, and TotalMessages in total. Empty when the cycle never ended.
+    static QStringList verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total);
 
     QTemporaryDir m_dossier;
     quint16 m_port = 0;
     quint16 m_portTls = 0;
+    quint16 m_portImap = 0;
+    quint16 m_portImaps = 0;
     bool m_demarre = false;
 };
 
@@ -50,20 +58,37 @@ int TestPop3Reel::script(const QStringList &arguments, QString &sortie)
     return processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
 }
 
+QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total)
+{
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
+    planificateur.dialogue().setAutorites(autorite);
+    QStringList lignes;
+    QObject::connect(&planificateur, &Planificateur::ligneAjoutee,
+                     [&](const QString &ligne, const QString &) { lignes << ligne; });
+    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
+    planificateur.LancerVerification();
+    if (!decision.wait(120000))
+        return {};
+    total = planificateur.TotalMessages();
+    return lignes;
+}
+
 void TestPop3Reel::initTestCase()
 {
     QVERIFY(m_dossier.isValid());
-    QTcpServer libre, libreTls;
-    QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
-    QVERIFY(libreTls.listen(QHostAddress::LocalHost, 0));
-    m_port = libre.serverPort();
-    m_portTls = libreTls.serverPort();
-    libre.close();
-    libreTls.close();
+    QTcpServer libres[4];
+    for (QTcpServer &libre : libres)
+        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+    m_port = libres[0].serverPort();
+    m_portTls = libres[1].serverPort();
+    m_portImap = libres[2].serverPort();
+    m_portImaps = libres[3].serverPort();
+    for (QTcpServer &libre : libres)
+        libre.close();
 
     QString sortie;
     const int code = script({QStringLiteral("start"), m_dossier.path(), QString::number(m_port),
-                             QString::number(m_portTls)},
+                             QString::number(m_portTls), QString::number(m_portImap), QString::number(m_portImaps)},
                             sortie);
     if (code == 77)
         QSKIP(qPrintable(sortie.trimmed()));
@@ -227,15 +252,8 @@ void TestPop3Reel::cycleSecurise()
                        + compte("ModeInconnu", "un", "securite=TLS"))
                           .toUtf8());
 
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
-    planificateur.dialogue().liaison().setAutorites(autorite);
-    QStringList lignes;
-    connect(&planificateur, &Planificateur::ligneAjoutee, this,
-            [&](const QString &ligne, const QString &) { lignes << ligne; });
-    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
-
-    planificateur.LancerVerification();
-    QVERIFY(decision.wait(120000));
+    qint32 total = 0;
+    const QStringList lignes = verifier(env, autorite, total);
 
     QCOMPARE(lignes, QStringList({
                          "Tls [3 messages reçus]",
@@ -251,7 +269,7 @@ void TestPop3Reel::cycleSecurise()
                          "MauvaisPort [ERREUR: réglage de sécurité ou port incorrect]",
                          "ModeInconnu [ERREUR: réglage de sécurité ou port incorrect]",
                      }));
-    QCOMPARE(planificateur.TotalMessages(), 3 + 1 + 0 + 123 + 4);
+    QCOMPARE(total, 3 + 1 + 0 + 123 + 4);
 
     // On the wire: the secure accounts' names and passwords never crossed in clear.
     QCOMPARE(relaisTls.nombreConnexions(), 1);
@@ -267,6 +285,76 @@ void TestPop3Reel::cycleSecurise()
     QCOMPARE(sansStls.recu(0), QByteArray("STLS\r\n"));
     QCOMPARE(autoSigne.recu(0), QByteArray());
     QCOMPARE(autreNom.recu(0), QByteArray());
+}
+
+namespace {
+
+// Every message of every mailbox, by its unique name, and whether it is seen: a check must leave
+// this as it found it.
+QMap<QString, bool> etatDesMessages(const QString &boites)
+{
+    QMap<QString, bool> etats;
+    QDirIterator fichiers(boites, QDir::Files, QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        const QFileInfo fichier(fichiers.next());
+        const QString dossier = fichier.dir().dirName();
+        if (dossier != QStringLiteral("new") && dossier != QStringLiteral("cur"))
+            continue;
+        const QString nom = fichier.fileName().section(QLatin1Char(':'), 0, 0);
+        const QString drapeaux = fichier.fileName().section(QStringLiteral(":2,"), 1);
+        etats.insert(fichier.dir().path().section(QLatin1Char('/'), -3, -3) + QLatin1Char('/') + nom,
+                     drapeaux.contains(QLatin1Char('S')));
+    }
+    return etats;
+}
+
+}
+
+void TestPop3Reel::cycleImap()
+{
+    const QList<QSslCertificate> autorite = QSslCertificate::fromPath(m_dossier.filePath(QStringLiteral("tls/autorite.pem")));
+    RelaisCapture relaisStarttls(m_portImap);
+    const auto compte = [](const QString &nom, const QString &utilisateur, const QString &passe, const QString &cles) {
+        return QStringLiteral("[%1]\nserveur=127.0.0.1\nutilisateur=%2\npasse=%3\nurl=\nverification=OUI\n%4\n")
+            .arg(nom, utilisateur, passe, cles);
+    };
+    const auto imap = [](const QString &securite, quint16 port) {
+        return QStringLiteral("protocole=IMAP\nsecurite=%1\nport=%2").arg(securite).arg(port);
+    };
+    const QString texte = QStringLiteral(";Vigipost\n\n")
+                          + compte("Clair", "trois", "passe-trois", imap("AUCUNE", m_portImap))
+                          + compte("Starttls", "beaucoup", "passe-beaucoup", imap("STARTTLS", relaisStarttls.port()))
+                          + compte("Ssl", "un", "passe-un", imap("SSL", m_portImaps))
+                          + compte("Vide", "vide", "passe-vide", imap("SSL", m_portImaps))
+                          + compte("MauvaisPasse", "trois", "passe-vide", imap("SSL", m_portImaps))
+                          + compte("Guillemets", "jo é", "mot de \"passe\" \\é", imap("SSL", m_portImaps))
+                          + compte("Pop3", "trois", "passe-trois", QStringLiteral("port=%1").arg(m_port));
+    EnvironnementTest env;
+    env.ecrireComptes(*Windows1252::encoder(texte));
+    const QString boites = m_dossier.filePath(QStringLiteral("boites"));
+    const QMap<QString, bool> avant = etatDesMessages(boites);
+
+    qint32 total = 0;
+    const QStringList lignes = verifier(env, autorite, total);
+
+    QCOMPARE(lignes, QStringList({
+                         "Clair [2 messages non lus]",
+                         "Starttls [100 messages non lus]",
+                         "Ssl [1 message non lu]",
+                         "Vide [0 message non lu]",
+                         "MauvaisPasse [ERREUR: utilisateur ou passe incorrect]",
+                         "Guillemets [1 message non lu]",
+                         "Pop3 [3 messages reçus]",
+                     }));
+    QCOMPARE(total, 2 + 100 + 1 + 0 + 1 + 3);
+    // Nothing was read, marked or deleted.
+    QCOMPARE(etatDesMessages(boites), avant);
+    QCOMPARE(avant.size(), 0 + 1 + 3 + 123 + 2);
+    // The STARTTLS account's name and password never crossed in clear.
+    const QByteArray fil = relaisStarttls.capture(0);
+    QVERIFY(fil.startsWith("a1 STARTTLS\r\n"));
+    QVERIFY(!fil.contains("LOGIN"));
+    QVERIFY(!fil.contains("passe-beaucoup"));
 }
 
 QTEST_GUILESS_MAIN(TestPop3Reel)

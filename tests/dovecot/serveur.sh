@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
-# A private Dovecot POP3 server for the tests and benchmarks, never the system's own.
+# A private Dovecot POP3 and IMAP server for the tests and benchmarks, never the system's own.
 #
-#   serveur.sh start <dossier> <port> [<port-tls>]
+#   serveur.sh start <dossier> <port> [<port-tls> [<port-imap> <port-imaps>]]
 #       builds a configuration, users and mailboxes in <dossier> (created if needed) and starts
 #       Dovecot on 127.0.0.1:<port>. With <port-tls>, Dovecot also offers STLS on <port> and
 #       speaks TLS from the first byte on 127.0.0.1:<port-tls>, with the certificates that
 #       tests/tls/certificats.sh makes in <dossier>/tls: the server's is local.pem (localhost and
 #       127.0.0.1), signed by the test authority <dossier>/tls/autorite.pem. Clear logins stay
-#       allowed on <port>.
+#       allowed on <port>. With <port-imap> and <port-imaps>, Dovecot speaks IMAP too, in clear
+#       with STARTTLS on the first and TLS from the first byte on the second.
 #   serveur.sh stop <dossier>
 #       stops the instance started in <dossier>, by its process id
 #
 # Users (passwd-file, plain-text login allowed on loopback, no delay after a failed login other
 # than Dovecot's own: it answers failures on its next half-second round):
 #
-#   user       password        messages waiting
-#   vide       passe-vide      0
-#   un         passe-un        1
-#   trois      passe-trois     3
-#   beaucoup   passe-beaucoup  123
+#   user          password              messages waiting   of which unread
+#   vide          passe-vide            0                  0
+#   un            passe-un              1                  1
+#   trois         passe-trois           3                  2
+#   beaucoup      passe-beaucoup        123                100
+#   jo é          mot de "passe" \é     2                  1
+#
+# The last one needs quoting in IMAP: a blank and a letter outside ASCII in the user name, and
+# a double quote and a backslash as well in the password (UTF-8). Dovecot's user file cannot
+# hold a double quote or a backslash in a user name.
 #
 # Exit status: 0 on success, 77 when Dovecot is not installed (callers skip), 1 on any failure
 # (the end of Dovecot's log is then printed). Works as root (port 110 included) and as an
@@ -26,7 +32,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage : $0 start <dossier> <port> [<port-tls>] | stop <dossier>" >&2
+    echo "usage : $0 start <dossier> <port> [<port-tls> [<port-imap> <port-imaps>]] | stop <dossier>" >&2
     exit 1
 }
 
@@ -34,21 +40,29 @@ ici="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 dovecot_bin="$(command -v dovecot || true)"
 [[ -z "$dovecot_bin" && -x /usr/sbin/dovecot ]] && dovecot_bin=/usr/sbin/dovecot
 
+# creer_boite <maildir> <messages> <read>: the first <read> messages are already seen.
 creer_boite() {
-    local maildir="$1" nombre="$2" i
+    local maildir="$1" nombre="$2" lus="$3" i fichier
     mkdir -p "$maildir/cur" "$maildir/new" "$maildir/tmp"
     for ((i = 1; i <= nombre; i++)); do
+        fichier="$maildir/new/1700000000.M${i}P1.vigipost"
+        ((i <= lus)) && fichier="$maildir/cur/1700000000.M${i}P1.vigipost:2,S"
         printf 'From: essai@exemple.invalid\nTo: boite@exemple.invalid\nSubject: Message %d\n\nCorps du message %d.\n' \
-            "$i" "$i" > "$maildir/new/1700000000.M${i}P1.vigipost"
+            "$i" "$i" > "$fichier"
     done
 }
 
 demarrer() {
-    local dossier="$1" port="$2" port_tls="$3"
+    local dossier="$1" port="$2" port_tls="$3" port_imap="$4" port_imaps="$5"
     [[ "$port" =~ ^[0-9]+$ ]] || usage
     [[ -z "$port_tls" || "$port_tls" =~ ^[0-9]+$ ]] || usage
+    [[ -z "$port_imap" || ("$port_imap" =~ ^[0-9]+$ && "$port_imaps" =~ ^[0-9]+$) ]] || usage
     if [[ -z "$dovecot_bin" ]]; then
         echo "Dovecot n'est pas installé (paquets dovecot-core et dovecot-pop3d)." >&2
+        exit 77
+    fi
+    if [[ -n "$port_imap" && ! -e /usr/lib/dovecot/imap ]]; then
+        echo "L'IMAP de Dovecot n'est pas installé (paquet dovecot-imapd)." >&2
         exit 77
     fi
     mkdir -p "$dossier"
@@ -76,13 +90,17 @@ demarrer() {
     gid="$(id -g "$utilisateur_interne")"
 
     : > "$dossier/utilisateurs"
-    local nom nombre
-    for compte in vide:0 un:1 trois:3 beaucoup:123; do
-        nom="${compte%%:*}"
-        nombre="${compte##*:}"
-        echo "$nom:{PLAIN}passe-$nom::::::" >> "$dossier/utilisateurs"
-        creer_boite "$dossier/boites/$nom/Maildir" "$nombre"
-    done
+    local nom passe nombre lus
+    while IFS=: read -r nom passe nombre lus; do
+        echo "$nom:{PLAIN}$passe::::::" >> "$dossier/utilisateurs"
+        creer_boite "$dossier/boites/$nom/Maildir" "$nombre" "$lus"
+    done <<'COMPTES'
+vide:passe-vide:0:0
+un:passe-un:1:0
+trois:passe-trois:3:1
+beaucoup:passe-beaucoup:123:23
+jo é:mot de "passe" \é:2:1
+COMPTES
     chmod 644 "$dossier/utilisateurs"
     chown -R "$uid:$gid" "$dossier/boites"
     if [[ "$(id -u)" -eq 0 ]] && ! runuser -u "$utilisateur_interne" -- test -r "$dossier/utilisateurs"; then
@@ -103,8 +121,24 @@ ssl_key = <$dossier/tls/local.key"
     port = $port_tls"
     fi
 
+    local protocoles=pop3 service_imap=""
+    if [[ -n "$port_imap" ]]; then
+        protocoles="pop3 imap"
+        service_imap="service imap-login {
+  chroot =
+  inet_listener imap {
+    address = 127.0.0.1
+    port = $port_imap
+  }
+  inet_listener imaps {
+    address = 127.0.0.1
+    port = $port_imaps
+  }
+}"
+    fi
+
     cat > "$dossier/dovecot.conf" <<CONF
-protocols = pop3
+protocols = $protocoles
 listen = 127.0.0.1
 base_dir = $dossier/run
 state_dir = $dossier/etat
@@ -113,6 +147,8 @@ log_path = $dossier/dovecot.log
 $reglages_tls
 disable_plaintext_auth = no
 auth_mechanisms = plain
+# Any character in a user name: the tests log in with names that need quoting.
+auth_username_chars =
 auth_failure_delay = 0
 default_internal_user = $utilisateur_interne
 default_internal_group = $(id -gn "$utilisateur_interne")
@@ -142,6 +178,7 @@ service pop3-login {
 $ecoute_tls
   }
 }
+$service_imap
 # No growing delay after failed logins: the tests fail logins on purpose, from one address.
 service anvil {
   chroot =
@@ -159,7 +196,7 @@ CONF
     fi
     # Dovecot opens its listeners before it goes to the background; this only makes sure of it.
     local essai ecoute
-    for ecoute in "$port" ${port_tls:+"$port_tls"}; do
+    for ecoute in "$port" ${port_tls:+"$port_tls"} ${port_imap:+"$port_imap" "$port_imaps"}; do
         for ((essai = 0; essai < 50; essai++)); do
             (exec 3<>"/dev/tcp/127.0.0.1/$ecoute") 2>/dev/null && break
             sleep 0.1
@@ -170,7 +207,7 @@ CONF
             exit 1
         fi
     done
-    echo "Dovecot écoute sur 127.0.0.1:$port${port_tls:+ et, en TLS, sur 127.0.0.1:$port_tls}" \
+    echo "Dovecot écoute sur 127.0.0.1:$port${port_tls:+ et, en TLS, sur 127.0.0.1:$port_tls}${port_imap:+, en IMAP sur 127.0.0.1:$port_imap et $port_imaps}" \
         "(pid $(cat "$dossier/run/master.pid"))."
 }
 
@@ -191,7 +228,7 @@ arreter() {
 }
 
 case "${1:-}" in
-    start) [[ $# -eq 3 || $# -eq 4 ]] || usage; demarrer "$2" "$3" "${4:-}" ;;
+    start) [[ $# -eq 3 || $# -eq 4 || $# -eq 6 ]] || usage; demarrer "$2" "$3" "${4:-}" "${5:-}" "${6:-}" ;;
     stop) [[ $# -eq 2 ]] || usage; arreter "$2" ;;
     *) usage ;;
 esac

@@ -153,11 +153,11 @@ fi
 
 # --- The server, the program folder, the settings ----------------------------------------------
 
-etape "Serveur POP3 réel sur 127.0.0.1:110, et en TLS sur 127.0.0.1:995"
+etape "Serveur réel sur 127.0.0.1 : POP3 sur 110, en TLS sur 995 ; IMAP sur 143 et 993"
 statut=0
-"$ici/../dovecot/serveur.sh" start "$temporaire/dovecot" 110 995 || statut=$?
+"$ici/../dovecot/serveur.sh" start "$temporaire/dovecot" 110 995 143 993 || statut=$?
 ((statut == 77)) && ignorer "Dovecot n'est pas installé."
-((statut == 0)) || echec "Dovecot n'a pas démarré sur les ports 110 et 995."
+((statut == 0)) || echec "Dovecot n'a pas démarré sur les ports 110, 995, 143 et 993."
 dovecot_demarre=1
 
 # A copy of the program folder: the program finds its account file and help pages beside itself.
@@ -173,6 +173,8 @@ printf '%s\r\n' '[Perso]' 'serveur=127.0.0.1' 'utilisateur=trois' 'passe=passe-t
     '[Travail]' 'serveur=127.0.0.1' 'utilisateur=un' 'passe=mauvais-passe' 'verification=OUI' \
     '[Securise]' 'serveur=127.0.0.1' 'utilisateur=beaucoup' 'passe=passe-beaucoup' 'url=' 'verification=OUI' \
     'securite=SSL' 'port=995' "empreinte=$empreinte" \
+    '[Imap]' 'serveur=127.0.0.1' 'utilisateur=trois' 'passe=passe-trois' 'url=' 'verification=OUI' \
+    'securite=SSL' 'port=' "empreinte=$empreinte" 'protocole=IMAP' \
     > "$programme/config.ini"
 
 son=""
@@ -325,8 +327,10 @@ attendre 10 "la connexion du compte vide" connecte vide
 attendre 10 "le refus du mauvais mot de passe du compte un" refus_vu
 connecte_tls() { grep -q 'Login: user=<beaucoup>.*, TLS' "$temporaire/dovecot/dovecot.log"; }
 attendre 10 "la connexion en TLS du compte beaucoup" connecte_tls
+connecte_imap() { grep -q 'imap-login: Info: Login: user=<trois>.*, TLS' "$temporaire/dovecot/dovecot.log"; }
+attendre 10 "la connexion IMAP du compte trois" connecte_imap
 grep -q 'del=0/3' "$temporaire/dovecot/dovecot.log" || echec "la boîte du compte trois a changé."
-echo "   le serveur a vu : trois et vide connectés, un refusé, beaucoup connecté en TLS ; aucun message supprimé"
+echo "   le serveur a vu : trois et vide connectés, un refusé, beaucoup connecté en TLS, trois en IMAP ; aucun message supprimé"
 
 if ((son_verifiable)); then
     pic=0

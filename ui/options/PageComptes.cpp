@@ -5,7 +5,7 @@
 #include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
-#include "check/DialoguePop3.h"
+#include "check/DialogueCompte.h"
 #include "store/Windows1252.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString ExempleServeur = QStringLiteral("pop.exemple.fr");
 const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
@@ -35,11 +34,26 @@ const QString DebutErreur = QStringLiteral(" [ERREUR");
 
 // The boxes as their labels name them, for the messages about one of them.
 const std::array<QString, 5> NomsChamps = {
-    QStringLiteral("Nom"), QStringLiteral("Serveur POP3"), QStringLiteral("Utilisateur"),
+    QStringLiteral("Nom"), QStringLiteral("Serveur"), QStringLiteral("Utilisateur"),
     QStringLiteral("Mot de passe"), QStringLiteral("URL associée"),
 };
 
+using Protocole = ConnexionCompte::Protocole;
 using Securite = ConnexionCompte::Securite;
+
+// The protocol drop-down's items, in their order, with the example server each one shows.
+struct ModeProtocole
+{
+    QString texte;
+    Protocole protocole;
+    QString exempleServeur;
+    // As "Vous devez spécifier un serveur pop ..." names it.
+    QString nomDansLesMessages;
+};
+const std::array<ModeProtocole, 2> ModesProtocole = {{
+    {QStringLiteral("POP3"), Protocole::Pop3, QStringLiteral("pop.exemple.fr"), QStringLiteral("pop")},
+    {QStringLiteral("IMAP"), Protocole::Imap, QStringLiteral("imap.exemple.fr"), QStringLiteral("imap")},
+}};
 
 // The security drop-down's items, in their order.
 const std::array<std::pair<QString, Securite>, 3> ModesSecurite = {{
@@ -48,9 +62,24 @@ const std::array<std::pair<QString, Securite>, 3> ModesSecurite = {{
     {QStringLiteral("Aucune"), Securite::Aucune},
 }};
 
-QString portHabituel(Securite securite)
+const ModeProtocole &modeDe(std::optional<Protocole> protocole)
 {
-    return QString::number(ConnexionCompte::portParDefaut(securite));
+    return ModesProtocole[protocole == Protocole::Imap ? 1 : 0];
+}
+
+QString portHabituel(Protocole protocole, Securite securite)
+{
+    return QString::number(ConnexionCompte::portParDefaut(protocole, securite));
+}
+
+// The port that some protocol and security use by default: the user did not choose it.
+bool portHabituelQuelconque(const QString &port)
+{
+    return std::any_of(ModesProtocole.cbegin(), ModesProtocole.cend(), [&port](const ModeProtocole &protocole) {
+        return std::any_of(ModesSecurite.cbegin(), ModesSecurite.cend(), [&](const auto &securite) {
+            return port == portHabituel(protocole.protocole, securite.second);
+        });
+    });
 }
 
 // A password sent in clear to this machine never crosses a network.
@@ -72,7 +101,8 @@ QList<std::pair<QString, QString>> valeursAEcrire(const Compte &compte)
         valeurs.append({CleCompte::Verification, compte.verification});
     valeurs.append({{CleCompte::Securite, compte.securite},
                     {CleCompte::Port, compte.port},
-                    {CleCompte::Empreinte, compte.empreinte}});
+                    {CleCompte::Empreinte, compte.empreinte},
+                    {CleCompte::Protocole, compte.protocole}});
     return valeurs;
 }
 
@@ -92,7 +122,7 @@ QString sansCrochets(const QString &resultat)
 PageComptes::PageComptes(Services &services, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
-    , m_essai(new DialoguePop3(this))
+    , m_essai(new DialogueCompte(this))
 {
     construire();
     connect(lstComptes, &QListWidget::currentRowChanged, this, &PageComptes::lstComptes_Click);
@@ -110,11 +140,12 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     connect(cmdSupprimerURL, &QPushButton::clicked, this, &PageComptes::cmdSupprimerURL_Click);
     cmdSupprimerURL->setEnabled(false);
     connect(cboSecurite, &QComboBox::currentIndexChanged, this, &PageComptes::cboSecurite_Click);
+    connect(cboProtocole, &QComboBox::currentIndexChanged, this, &PageComptes::cboProtocole_Click);
     connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
     cmdTester->setEnabled(false);
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
-    connect(m_essai, &DialoguePop3::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
+    connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
 }
 
 PageComptes::~PageComptes()
@@ -143,14 +174,22 @@ void PageComptes::construire()
     };
     ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1920, 375, 195);
     txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 1860, 4035);
-    ajouterLibelle(this, QStringLiteral("Serveur POP3:"), 120, 2340, 1125, 195);
-    QLabel *exemple = ajouterLibelle(this, QStringLiteral("(ex: ") + ExempleServeur + QStringLiteral(")"),
-                                     120, 2520, 1140, 165);
+    QLabel *libelleServeur = ajouterLibelle(this, QStringLiteral("Serveur:"), 120, 2340, 1125, 195);
+    lblExempleServeur = ajouterLibelle(this, QString(), 120, 2520, 1140, 165);
     QFont petite = Tahoma(6.75);
     // The hint must fit before the field even in the wider fonts that stand in for Tahoma.
     petite.setStretch(QFont::Condensed);
-    exemple->setFont(petite);
-    txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 1260, 2340, 3375);
+    lblExempleServeur->setFont(petite);
+    cboProtocole = new QComboBox(this);
+    // The drop-down comes first on the server's row: the label names it, the box is named below.
+    libelleServeur->setBuddy(cboProtocole);
+    for (const ModeProtocole &mode : ModesProtocole)
+        cboProtocole->addItem(mode.texte);
+    cboProtocole->setToolTip(QStringLiteral("Protocole du serveur de messagerie"));
+    avecMain(cboProtocole);
+    Twips::placer(cboProtocole, 1260, 2340, 855, 315);
+    afficherExempleServeur();
+    txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 2175, 2340, 2460);
 
     QLabel *libelleSecurite = ajouterLibelle(this, QStringLiteral("Sécurité:"), 120, 2880, 1125, 195);
     cboSecurite = new QComboBox(this);
@@ -235,7 +274,7 @@ void PageComptes::lstComptes_Click()
         for (int champ = Nom; champ <= Passe; ++champ)
             txtComptes[champ]->clear();
         // A new account is encrypted unless the user says otherwise.
-        afficherConnexion(Securite::Ssl, QString());
+        afficherConnexion(Protocole::Pop3, Securite::Ssl, QString());
         m_confiance = {};
         return;
     }
@@ -245,19 +284,34 @@ void PageComptes::lstComptes_Click()
     ZoneTexte::ecrire(txtComptes[Utilisateur], compte.utilisateur);
     ZoneTexte::ecrire(txtComptes[Passe], compte.passe);
     ZoneTexte::ecrire(txtComptes[Url], compte.url);
-    afficherConnexion(ConnexionCompte::lireSecurite(compte.securite), compte.port);
+    afficherConnexion(ConnexionCompte::lireProtocole(compte.protocole), ConnexionCompte::lireSecurite(compte.securite),
+                      compte.port);
     // Held in the file's own form; an unreadable one is dropped, so that saving the account again
     // makes it usable, with the ordinary verification.
     const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
     m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
 }
 
-void PageComptes::afficherConnexion(std::optional<Securite> securite, const QString &port)
+void PageComptes::afficherConnexion(std::optional<Protocole> protocole, std::optional<Securite> securite,
+                                    const QString &port)
 {
-    const auto mode = std::find_if(ModesSecurite.cbegin(), ModesSecurite.cend(),
-                                   [&securite](const auto &item) { return item.second == securite; });
-    cboSecurite->setCurrentIndex(mode == ModesSecurite.cend() ? -1 : int(mode - ModesSecurite.cbegin()));
-    ZoneTexte::ecrire(txtPort, port.isEmpty() && securite ? portHabituel(*securite) : port);
+    const auto indexProtocole = std::find_if(ModesProtocole.cbegin(), ModesProtocole.cend(),
+                                             [&protocole](const ModeProtocole &mode) { return mode.protocole == protocole; });
+    cboProtocole->setCurrentIndex(indexProtocole == ModesProtocole.cend() ? -1
+                                                                          : int(indexProtocole - ModesProtocole.cbegin()));
+    const auto indexSecurite = std::find_if(ModesSecurite.cbegin(), ModesSecurite.cend(),
+                                            [&securite](const auto &item) { return item.second == securite; });
+    cboSecurite->setCurrentIndex(indexSecurite == ModesSecurite.cend() ? -1
+                                                                       : int(indexSecurite - ModesSecurite.cbegin()));
+    ZoneTexte::ecrire(txtPort, port.isEmpty() && protocole && securite ? portHabituel(*protocole, *securite) : port);
+}
+
+std::optional<Protocole> PageComptes::protocoleChoisi() const
+{
+    const int index = cboProtocole->currentIndex();
+    if (index < 0)
+        return std::nullopt;
+    return ModesProtocole[index].protocole;
 }
 
 std::optional<Securite> PageComptes::securiteChoisie() const
@@ -268,17 +322,42 @@ std::optional<Securite> PageComptes::securiteChoisie() const
     return ModesSecurite[index].second;
 }
 
+QString PageComptes::exempleServeur() const
+{
+    return modeDe(protocoleChoisi()).exempleServeur;
+}
+
+QString PageComptes::nomDuServeur() const
+{
+    return modeDe(protocoleChoisi()).nomDansLesMessages;
+}
+
+void PageComptes::afficherExempleServeur()
+{
+    lblExempleServeur->setText(QStringLiteral("(ex: ") + exempleServeur() + QStringLiteral(")"));
+}
+
+void PageComptes::cboProtocole_Click()
+{
+    afficherExempleServeur();
+    suivrePortHabituel();
+}
+
 void PageComptes::cboSecurite_Click()
 {
+    suivrePortHabituel();
+}
+
+void PageComptes::suivrePortHabituel()
+{
+    const auto protocole = protocoleChoisi();
     const auto securite = securiteChoisie();
-    if (!securite)
+    if (!protocole || !securite)
         return;
-    // A port the user chose stays; a usual one follows the mode.
+    // A port the user chose stays; a usual one follows the protocol and the mode.
     const QString port = txtPort->text().trimmed();
-    const bool habituel = std::any_of(ModesSecurite.cbegin(), ModesSecurite.cend(),
-                                      [&port](const auto &mode) { return port == portHabituel(mode.second); });
-    if (port.isEmpty() || habituel)
-        ZoneTexte::ecrire(txtPort, portHabituel(*securite));
+    if (port.isEmpty() || portHabituelQuelconque(port))
+        ZoneTexte::ecrire(txtPort, portHabituel(*protocole, *securite));
 }
 
 void PageComptes::txtComptes_Change()
@@ -383,7 +462,7 @@ void PageComptes::modifierCompte()
         txtComptes[Nom]->setFocus();
         return;
     }
-    if (!champsValides(QStringLiteral("Vous devez spécifier un serveur pop pour le compte. (ex: "),
+    if (!champsValides(QStringLiteral("Vous devez spécifier un serveur ") + nomDuServeur() + QStringLiteral(" pour le compte. (ex: "),
                        QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le compte. (ex: "),
                        QStringLiteral("Vous devez spécifier un mot de passe pour le compte.")))
         return;
@@ -424,7 +503,7 @@ void PageComptes::essaiTermine()
     const QString resultat = m_essai->TexteResultat();
     // A server that showed no certificate at all leaves nothing to trust: a plain error.
     const bool certificatAJuger = resultat == LiaisonServeur::TexteCertificatRefuse
-                                  && !m_essai->liaison().certificatRefuse().certificat.isNull();
+                                  && !m_essai->certificatRefuse().certificat.isNull();
     if (certificatAJuger) {
         proposerConfiance();
         return;
@@ -442,7 +521,7 @@ void PageComptes::essaiTermine()
 
 void PageComptes::proposerConfiance()
 {
-    const CertificatRefuse refus = m_essai->liaison().certificatRefuse();
+    const CertificatRefuse refus = m_essai->certificatRefuse();
     const QString serveur = m_compteEssaye.serveur;
     if (!m_services.dialogues().question(this, DescriptionCertificat::question(refus, serveur)))
         return;
@@ -467,7 +546,8 @@ bool PageComptes::nouveauCompteValide()
         refuser(QStringLiteral("Vous devez spécifier un nom pour le nouveau compte."), txtComptes[Nom], false);
         return false;
     }
-    return champsValides(QStringLiteral("Vous devez spécifier un serveur pop pour le nouveau compte. (ex: "),
+    return champsValides(QStringLiteral("Vous devez spécifier un serveur ") + nomDuServeur()
+                             + QStringLiteral(" pour le nouveau compte. (ex: "),
                          QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le nouveau compte. (ex: "),
                          QStringLiteral("Vous devez spécifier un mot de passe pour le nouveau compte."));
 }
@@ -476,7 +556,7 @@ bool PageComptes::champsValides(const QString &serveurManquant, const QString &u
                                 const QString &passeManquant)
 {
     if (ZoneTexte::rogner(txtComptes[Serveur]).isEmpty()) {
-        refuser(serveurManquant + ExempleServeur + QStringLiteral(")"), txtComptes[Serveur], false);
+        refuser(serveurManquant + exempleServeur() + QStringLiteral(")"), txtComptes[Serveur], false);
         return false;
     }
     if (ZoneTexte::rogner(txtComptes[Utilisateur]).isEmpty()) {
@@ -539,6 +619,12 @@ bool PageComptes::saisieEnregistrable(Champ premier)
 
 bool PageComptes::connexionValide()
 {
+    const auto protocole = protocoleChoisi();
+    if (!protocole) {
+        m_services.dialogues().message(this, QStringLiteral("Vous devez choisir le protocole du serveur."));
+        cboProtocole->setFocus();
+        return false;
+    }
     const auto securite = securiteChoisie();
     if (!securite) {
         m_services.dialogues().message(
@@ -546,7 +632,7 @@ bool PageComptes::connexionValide()
         cboSecurite->setFocus();
         return false;
     }
-    if (!ConnexionCompte::lirePort(ZoneTexte::rogner(txtPort), *securite)) {
+    if (!ConnexionCompte::lirePort(ZoneTexte::rogner(txtPort), *protocole, *securite)) {
         refuser(QStringLiteral("Le port doit être un nombre de 1 à 65535.") + FinDeLigne
                     + QStringLiteral("Laissez la zone vide pour utiliser le port habituel du mode choisi."),
                 txtPort, true);
@@ -576,7 +662,8 @@ Compte PageComptes::compteSaisi() const
                   QString(),
                   ConnexionCompte::texteSecurite(*securiteChoisie()),
                   txtPort->text(),
-                  serveur == m_confiance.serveur ? m_confiance.empreinte : QString()};
+                  serveur == m_confiance.serveur ? m_confiance.empreinte : QString(),
+                  ConnexionCompte::texteProtocole(*protocoleChoisi())};
 }
 
 bool PageComptes::ecrire(const QString &section, const QList<std::pair<QString, QString>> &valeurs)

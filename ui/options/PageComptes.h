@@ -8,8 +8,9 @@
 #include <array>
 #include <optional>
 
-class DialoguePop3;
+class DialogueCompte;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -42,6 +43,8 @@ public:
     std::array<QLineEdit *, 5> txtComptes;
     std::array<QPushButton *, 3> cmdComptes;
     QPushButton *cmdSupprimerURL;
+    QComboBox *cboProtocole;
+    QLabel *lblExempleServeur;
     QComboBox *cboSecurite;
     QLineEdit *txtPort;
     QPushButton *cmdTester;
@@ -56,6 +59,7 @@ private:
     void cmdComptes_Click(int index);
     void cmdSupprimerURL_Click();
     void txtComptes_Click(int index);
+    void cboProtocole_Click();
     void cboSecurite_Click();
     void cmdTester_Click();
 
@@ -83,13 +87,23 @@ private:
     bool champsEnregistrables(Champ premier);
     // From the box `premier` on: the web address, the characters, the security and the port.
     bool saisieEnregistrable(Champ premier);
-    // A security mode is chosen and the port box, trimmed, is empty or a port number.
+    // A protocol and a security mode are chosen and the port box, trimmed, is empty or a port number.
     bool connexionValide();
     // A clear connection to another machine is saved only once the user has agreed to it.
     bool connexionEnClairAcceptee(const QString &nom);
+    std::optional<ConnexionCompte::Protocole> protocoleChoisi() const;
     std::optional<ConnexionCompte::Securite> securiteChoisie() const;
-    // Shows a security mode (none for an unknown one) and a port; "" shows the mode's usual one.
-    void afficherConnexion(std::optional<ConnexionCompte::Securite> securite, const QString &port);
+    // The chosen protocol's example server and its name in the messages ("pop", "imap"); POP3's
+    // while none is chosen.
+    QString exempleServeur() const;
+    void afficherExempleServeur();
+    QString nomDuServeur() const;
+    // Shows a protocol and a security mode (none for an unknown one) and a port; "" shows their
+    // usual one.
+    void afficherConnexion(std::optional<ConnexionCompte::Protocole> protocole,
+                           std::optional<ConnexionCompte::Securite> securite, const QString &port);
+    // A usual port in the port box follows the protocol and the security; a chosen one stays.
+    void suivrePortHabituel();
     // The account as the boxes hold it, once checked (and so trimmed).
     Compte compteSaisi() const;
     // Writes the keys in order and stops at the first that fails.
@@ -105,7 +119,7 @@ private:
         QString empreinte;
     } m_confiance;
     // The test of the values typed; a child, so that closing the window abandons it.
-    DialoguePop3 *m_essai;
+    DialogueCompte *m_essai;
     // The account of the test under way or just ended: the boxes may change meanwhile.
     Compte m_compteEssaye;
     bool m_essaiEnCours = false;

@@ -1,0 +1,213 @@
+#include "check/DialogueImap.h"
+
+#include "check/CodesDeReponse.h"
+#include "check/ReponseStatutImap.h"
+#include "check/TexteNombreMessages.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QByteArray FinDeLigne = "\r\n";
+
+// A quoted string carries 7-bit text without NUL (line breaks never reach here); backslash and
+// double quote are escaped.
+bool peutEtreEntreGuillemets(const QByteArray &octets)
+{
+    return std::all_of(octets.cbegin(), octets.cend(), [](char c) { return c > 0; });
+}
+
+QByteArray entreGuillemets(QByteArray octets)
+{
+    octets.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + octets + '"';
+}
+
+// The size of the literal that ends a line ("{12}" or "{12+}"); nothing when it ends otherwise.
+std::optional<qint64> litteralEnFin(const QByteArray &ligne)
+{
+    static const QRegularExpression Litteral(QStringLiteral("\\{(\\d{1,10})\\+?\\}$"));
+    const auto trouve = Litteral.match(QString::fromLatin1(ligne.right(14)));
+    if (!trouve.hasMatch())
+        return std::nullopt;
+    return trouve.captured(1).toLongLong();
+}
+
+bool commencePar(const QByteArray &texte, const QByteArray &debut)
+{
+    return texte.left(debut.size()).toUpper() == debut;
+}
+
+}
+
+DialogueImap::DialogueImap(QObject *parent)
+    : DialogueServeur(LongueurMaximaleLigne, parent)
+{
+    connect(&m_liaison, &LiaisonServeur::octetsRecus, this, &DialogueImap::litteralRecu);
+}
+
+void DialogueImap::commencer()
+{
+    m_etape = Etape::Accueil;
+    m_numeroCommande = 0;
+    m_etiquette.clear();
+    m_morceauxRestants.clear();
+    m_reponse.clear();
+    m_nonLus.reset();
+}
+
+std::optional<QByteArray> DialogueImap::encoder(const QString &texte) const
+{
+    // No protocol string may carry NUL; everything else goes as UTF-8, as IMAP servers expect.
+    if (texte.contains(QChar(0)))
+        return std::nullopt;
+    return texte.toUtf8();
+}
+
+void DialogueImap::traiterLigne(const QByteArray &ligne)
+{
+    m_reponse += ligne;
+    if (m_reponse.size() > LongueurMaximaleReponse) {
+        terminer(QStringLiteral(" [ERREUR: réponse du serveur trop longue]"));
+        return;
+    }
+    const auto litteral = litteralEnFin(ligne);
+    if (!litteral) {
+        const QByteArray reponse = m_reponse;
+        m_reponse.clear();
+        traiterReponse(reponse);
+        return;
+    }
+    if (m_reponse.size() + *litteral > LongueurMaximaleReponse) {
+        terminer(QStringLiteral(" [ERREUR: réponse du serveur trop longue]"));
+        return;
+    }
+    // The literal's bytes follow the line break, then the response goes on with the next line.
+    m_reponse += FinDeLigne;
+    if (*litteral > 0)
+        m_liaison.lireOctets(*litteral);
+}
+
+void DialogueImap::litteralRecu(const QByteArray &octets)
+{
+    m_reponse += octets;
+}
+
+void DialogueImap::traiterReponse(const QByteArray &reponse)
+{
+    if (reponse.startsWith("* ")) {
+        reponseNonEtiquetee(reponse.mid(2));
+    } else if (reponse.startsWith('+')) {
+        if (!m_morceauxRestants.isEmpty())
+            m_liaison.envoyer(m_morceauxRestants.takeFirst());
+    } else if (!m_etiquette.isEmpty() && reponse.startsWith(m_etiquette + ' ')) {
+        const QByteArray etat = reponse.mid(m_etiquette.size() + 1);
+        m_codeDeRefus = etat.mid(etat.indexOf(' ') + 1);
+        reponseEtiquetee(commencePar(etat, "OK"));
+    }
+}
+
+void DialogueImap::reponseNonEtiquetee(const QByteArray &reponse)
+{
+    if (m_etape == Etape::Accueil) {
+        if (commencePar(reponse, "OK")) {
+            if (securite() == ConnexionCompte::Securite::StartTls)
+                envoyer("STARTTLS", Etape::StartTls);
+            else
+                seConnecter();
+        } else if (commencePar(reponse, "BYE") || commencePar(reponse, "PREAUTH")) {
+            // A server that logs in without a password is not one this account knows.
+            terminer(QStringLiteral(" [ERREUR: serveur inconnu]"));
+        }
+    } else if (commencePar(reponse, "STATUS ")) {
+        lireStatut(reponse);
+    } else if (commencePar(reponse, "BYE") && m_etape != Etape::Deconnexion) {
+        terminer(QStringLiteral(" [ERREUR: connexion fermée par le serveur]"));
+    }
+}
+
+void DialogueImap::reponseEtiquetee(bool acceptee)
+{
+    switch (m_etape) {
+    case Etape::Accueil:
+        break;
+    case Etape::StartTls:
+        // Anything but a plain yes ends the dialogue: falling back to clear text would send the
+        // password the user asked to protect.
+        if (acceptee) {
+            m_etiquette.clear();
+            m_liaison.chiffrer();
+        } else {
+            terminer(TexteStlsRefuse);
+        }
+        break;
+    case Etape::Connexion:
+        if (acceptee)
+            envoyer("STATUS INBOX (MESSAGES UNSEEN)", Etape::Statut);
+        else
+            terminer(texteDuCodeDeReponse(m_codeDeRefus).value_or(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]")));
+        break;
+    case Etape::Statut:
+        if (!acceptee)
+            terminer(QStringLiteral(" [ERREUR: boîte de réception illisible]"));
+        else if (!m_nonLus)
+            terminer(QStringLiteral(" [ERREUR: nombre de messages illisible]"));
+        else
+            envoyer("LOGOUT", Etape::Deconnexion);
+        break;
+    case Etape::Deconnexion:
+        terminer(TexteNombreMessages::nonLus(*m_nonLus), *m_nonLus);
+        break;
+    }
+}
+
+void DialogueImap::chiffrementEtabli()
+{
+    seConnecter();
+}
+
+void DialogueImap::echecLiaison(const QString &texte)
+{
+    // Once the count is read, a server that closes or goes silent instead of saying goodbye
+    // changes nothing.
+    if (m_etape == Etape::Deconnexion)
+        terminer(TexteNombreMessages::nonLus(*m_nonLus), *m_nonLus);
+    else
+        terminer(texte);
+}
+
+void DialogueImap::seConnecter()
+{
+    // Each argument goes quoted when it can, as a literal otherwise: a literal ends the piece
+    // sent so far, and its bytes start the next one, once the server has said to go on.
+    QList<QByteArray> morceaux;
+    QByteArray courant = "LOGIN ";
+    const auto ajouter = [&](const QByteArray &argument, const QByteArray &apres) {
+        if (peutEtreEntreGuillemets(argument)) {
+            courant += entreGuillemets(argument) + apres;
+            return;
+        }
+        morceaux.append(courant + '{' + QByteArray::number(argument.size()) + '}');
+        courant = argument + apres;
+    };
+    ajouter(utilisateur(), " ");
+    ajouter(passe(), QByteArray());
+    morceaux.append(courant);
+    const QByteArray premier = morceaux.takeFirst();
+    envoyer(premier, Etape::Connexion, morceaux);
+}
+
+void DialogueImap::envoyer(const QByteArray &commande, Etape etape, const QList<QByteArray> &suite)
+{
+    m_etiquette = 'a' + QByteArray::number(++m_numeroCommande);
+    m_morceauxRestants = suite;
+    m_etape = etape;
+    m_liaison.envoyer(m_etiquette + ' ' + commande);
+}
+
+void DialogueImap::lireStatut(const QByteArray &reponse)
+{
+    const auto nonLus = nonLusDuStatut(reponse);
+    if (nonLus)
+        m_nonLus = nonLus;
+}

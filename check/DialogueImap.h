@@ -1,0 +1,51 @@
+#pragma once
+
+#include "check/DialogueServeur.h"
+
+#include <QList>
+
+// One IMAP dialogue with the server of one account: STARTTLS first when the account asks for
+// it, then LOGIN, STATUS of the inbox and LOGOUT; the count is the inbox's unread messages. It
+// never selects a mailbox, never fetches and never changes a flag: every message keeps its
+// state.
+class DialogueImap : public DialogueServeur
+{
+    Q_OBJECT
+
+public:
+    // A reply line, CR LF included; greetings that list capabilities stay well within it.
+    static constexpr qsizetype LongueurMaximaleLigne = 8192;
+    // A whole response, its literals included: a STATUS answer is a few dozen bytes.
+    static constexpr qsizetype LongueurMaximaleReponse = 65536;
+
+    explicit DialogueImap(QObject *parent = nullptr);
+
+private:
+    enum class Etape { Accueil, StartTls, Connexion, Statut, Deconnexion };
+
+    void commencer() override;
+    void traiterLigne(const QByteArray &ligne) override;
+    void chiffrementEtabli() override;
+    void echecLiaison(const QString &texte) override;
+    std::optional<QByteArray> encoder(const QString &texte) const override;
+
+    void litteralRecu(const QByteArray &octets);
+    void traiterReponse(const QByteArray &reponse);
+    void reponseNonEtiquetee(const QByteArray &reponse);
+    void reponseEtiquetee(bool acceptee);
+    // Sends a command, made of several pieces when it carries literals: each piece after the
+    // first waits for the server's go-ahead ("+").
+    void envoyer(const QByteArray &commande, Etape etape, const QList<QByteArray> &suite = {});
+    void seConnecter();
+    void lireStatut(const QByteArray &reponse);
+
+    Etape m_etape = Etape::Accueil;
+    int m_numeroCommande = 0;
+    QByteArray m_etiquette;
+    QList<QByteArray> m_morceauxRestants;
+    // The response being put together from its lines and literals.
+    QByteArray m_reponse;
+    std::optional<qint32> m_nonLus;
+    // What follows the status word of the last tagged response: a refusal's code opens it.
+    QByteArray m_codeDeRefus;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "check/LiaisonServeur.h"
+#include "store/ConnexionCompte.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+struct Compte;
+
+// What every protocol's dialogue with an account's server shares: the connection beneath it,
+// the checks made before anything is connected, and the end, with one result text and a count.
+// A protocol is a small state machine on the lines that the connection delivers.
+class DialogueServeur : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DelaiMaximalParDefaut = LiaisonServeur::DelaiMaximalParDefaut;
+
+    static const QString TexteStlsRefuse;
+    static const QString TexteReglageIncorrect;
+
+    ~DialogueServeur() override;
+
+    // Tests and benchmarks that talk to one loopback server send every account to its port;
+    // 0 (the program's case) keeps each account's own.
+    void setPort(quint16 port) { m_portImpose = port; }
+    void setDelaiMaximal(int millisecondes) { m_liaison.setDelaiMaximal(millisecondes); }
+    LiaisonServeur &liaison() { return m_liaison; }
+
+    // Starts a dialogue with the account's server, user name and password, over the connection
+    // its security settings ask for; it ends with termine(), which comes at once (from inside
+    // this call) when a setting is not valid or when the user name or password cannot be sent:
+    // then nothing is connected. A dialogue still under way is dropped first.
+    void demarrer(const Compte &compte);
+
+    QString TexteResultat() const { return m_texteResultat; }
+    // The count the dialogue read; 0 when it did not get one.
+    qint32 nombreMessages() const { return m_nombreMessages; }
+
+Q_SIGNALS:
+    // The dialogue has ended and the connection is closed.
+    void termine();
+
+protected:
+    // `longueurMaximaleLigne` counts the CR LF.
+    DialogueServeur(qsizetype longueurMaximaleLigne, QObject *parent);
+
+    // The connection is asked for: the protocol starts from its first step.
+    virtual void commencer() = 0;
+    virtual void traiterLigne(const QByteArray &ligne) = 0;
+    // The STARTTLS handshake asked through the connection has succeeded.
+    virtual void chiffrementEtabli() = 0;
+    // The connection failed or timed out; by default the dialogue ends with its text.
+    virtual void echecLiaison(const QString &texte) { terminer(texte); }
+    // The bytes of a user name or password as this protocol sends them; nothing when the text
+    // cannot go on the wire.
+    virtual std::optional<QByteArray> encoder(const QString &texte) const = 0;
+
+    void terminer(const QString &texte, qint32 nombre = 0);
+    bool enCours() const { return m_enCours; }
+    ConnexionCompte::Securite securite() const { return m_securite; }
+    const QByteArray &utilisateur() const { return m_utilisateur; }
+    const QByteArray &passe() const { return m_passe; }
+
+    LiaisonServeur m_liaison;
+
+private:
+    quint16 m_portImpose = 0;
+    ConnexionCompte::Securite m_securite = ConnexionCompte::Securite::Aucune;
+    QByteArray m_utilisateur;
+    QByteArray m_passe;
+    QString m_texteResultat;
+    qint32 m_nombreMessages = 0;
+    bool m_enCours = false;
+};
