@@ -716,30 +716,45 @@ private Q_SLOTS:
         QCOMPARE(page.cboSecurite->itemText(2), QStringLiteral("Aucune"));
     }
 
-    void securiteEtPortDuCompteChoisi_data()
+    void connexionDuCompteChoisi_data()
     {
+        QTest::addColumn<QByteArray>("comptes");
         QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("protocole");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("port");
-        QTest::newRow("ancien fichier sans les cles") << "Ancien" << "Aucune" << "110";
-        QTest::newRow("ssl et port choisi") << "Banque" << "SSL/TLS" << "1995";
-        QTest::newRow("ssl et port vide") << "Coffre" << "SSL/TLS" << "995";
-        QTest::newRow("starttls et port vide") << "Chiffre" << "STARTTLS" << "110";
-        QTest::newRow("aucune et port choisi") << "Clair" << "Aucune" << "2110";
-        QTest::newRow("securite inconnue") << "Bizarre" << "" << "2110";
+        const QByteArray securite = comptesSecurite();
+        const QByteArray protocoles = comptesProtocoles();
+        QTest::newRow("ancien fichier sans les cles") << securite << "Ancien" << "POP3" << "Aucune" << "110";
+        QTest::newRow("ssl et port choisi") << securite << "Banque" << "POP3" << "SSL/TLS" << "1995";
+        QTest::newRow("ssl et port vide") << securite << "Coffre" << "POP3" << "SSL/TLS" << "995";
+        QTest::newRow("starttls et port vide") << securite << "Chiffre" << "POP3" << "STARTTLS" << "110";
+        QTest::newRow("aucune et port choisi") << securite << "Clair" << "POP3" << "Aucune" << "2110";
+        QTest::newRow("securite inconnue") << securite << "Bizarre" << "POP3" << "" << "2110";
+        QTest::newRow("imap, port habituel") << protocoles << "Imap" << "IMAP" << "SSL/TLS" << "993";
+        QTest::newRow("imap, port choisi") << protocoles << "ImapChiffre" << "IMAP" << "STARTTLS" << "1143";
+        QTest::newRow("protocole inconnu") << protocoles << "Inconnu" << "" << "SSL/TLS" << "";
     }
 
-    void securiteEtPortDuCompteChoisi()
+    void connexionDuCompteChoisi()
     {
+        QFETCH(QByteArray, comptes);
         QFETCH(QString, nom);
+        QFETCH(QString, protocole);
         QFETCH(QString, mode);
         QFETCH(QString, port);
-        Contexte ctx(comptesSecurite());
+        Contexte ctx(comptes);
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
-        // From the last account, so that every row changes both controls.
+        // The first account, selected at the opening, shows its example at once.
+        QCOMPARE(page.lblExempleServeur->text(), QStringLiteral("(ex: pop.exemple.fr)"));
+        // From the last account, so that every row changes the controls.
         cliquerEntree(page.lstComptes, page.lstComptes->count() - 1);
         cliquerEntree(page.lstComptes, page.nomsComptes().indexOf(nom));
+        QCOMPARE(page.cboProtocole->currentText(), protocole);
+        QCOMPARE(page.cboProtocole->currentIndex() < 0, protocole.isEmpty());
+        QCOMPARE(page.lblExempleServeur->text(),
+                 protocole == "IMAP" ? QStringLiteral("(ex: imap.exemple.fr)") : QStringLiteral("(ex: pop.exemple.fr)"));
         QCOMPARE(page.cboSecurite->currentText(), mode);
         QCOMPARE(page.cboSecurite->currentIndex() < 0, mode.isEmpty());
         QCOMPARE(page.txtPort->text(), port);
@@ -1031,38 +1046,6 @@ private Q_SLOTS:
         QVERIFY(ctx.env.dialogues.dernierTexte().startsWith("Le compte <" + nom + "> a été"));
         QCOMPARE(ctx.env.comptes.LireIni(nom, "empreinte"), empreinte);
         QCOMPARE(ctx.env.comptes.LireIni(nom, "securite"), QStringLiteral("SSL"));
-    }
-
-    void protocoleDuCompteChoisi_data()
-    {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QString>("protocole");
-        QTest::addColumn<QString>("exemple");
-        QTest::addColumn<QString>("port");
-        QTest::newRow("ancien fichier sans la clé") << "Ancien" << "POP3" << "(ex: pop.exemple.fr)" << "110";
-        QTest::newRow("imap, port habituel") << "Imap" << "IMAP" << "(ex: imap.exemple.fr)" << "993";
-        QTest::newRow("imap, port choisi") << "ImapChiffre" << "IMAP" << "(ex: imap.exemple.fr)" << "1143";
-        QTest::newRow("protocole inconnu") << "Inconnu" << "" << "(ex: pop.exemple.fr)" << "";
-    }
-
-    void protocoleDuCompteChoisi()
-    {
-        QFETCH(QString, nom);
-        QFETCH(QString, protocole);
-        QFETCH(QString, exemple);
-        QFETCH(QString, port);
-        Contexte ctx(comptesProtocoles());
-        QVERIFY(ctx.ouvrir());
-        PageComptes &page = ctx.comptes();
-        // The first account, selected at the opening, shows its example at once.
-        QCOMPARE(page.lblExempleServeur->text(), QStringLiteral("(ex: pop.exemple.fr)"));
-        // From the last account, so that every row changes the controls.
-        cliquerEntree(page.lstComptes, page.lstComptes->count() - 1);
-        cliquerEntree(page.lstComptes, page.nomsComptes().indexOf(nom));
-        QCOMPARE(page.cboProtocole->currentText(), protocole);
-        QCOMPARE(page.cboProtocole->currentIndex() < 0, protocole.isEmpty());
-        QCOMPARE(page.lblExempleServeur->text(), exemple);
-        QCOMPARE(page.txtPort->text(), port);
     }
 
     void portSuitLeProtocole_data()
