@@ -32,6 +32,12 @@ void DialogueCompte::setAutorites(const QList<QSslCertificate> &autorites)
     m_imap.liaison().setAutorites(autorites);
 }
 
+void DialogueCompte::setNouveauxDemandes(bool demandes)
+{
+    m_pop3.setNouveauxDemandes(demandes);
+    m_imap.setNouveauxDemandes(demandes);
+}
+
 void DialogueCompte::demarrer(const Compte &compte)
 {
     m_pop3.liaison().fermer();
@@ -55,6 +61,16 @@ QString DialogueCompte::TexteResultat() const
 qint32 DialogueCompte::nombreMessages() const
 {
     return m_actif ? m_actif->nombreMessages() : 0;
+}
+
+bool DialogueCompte::compteLu() const
+{
+    return m_actif && m_actif->compteLu();
+}
+
+EtatBoite DialogueCompte::etatBoite() const
+{
+    return m_actif ? m_actif->etatBoite() : EtatBoite();
 }
 
 CertificatRefuse DialogueCompte::certificatRefuse() const

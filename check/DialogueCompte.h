@@ -24,6 +24,8 @@ public:
     void setDelaiMaximal(int millisecondes);
     // Tests trust an authority of their own; the program keeps the system's.
     void setAutorites(const QList<QSslCertificate> &autorites);
+    // See DialogueServeur.
+    void setNouveauxDemandes(bool demandes);
 
     // Starts a dialogue in the account's protocol; an unknown protocol ends it at once, with
     // nothing connected. A dialogue still under way is dropped first.
@@ -31,6 +33,8 @@ public:
 
     QString TexteResultat() const;
     qint32 nombreMessages() const;
+    bool compteLu() const;
+    EtatBoite etatBoite() const;
     // After a refused certificate: what a user needs to decide.
     CertificatRefuse certificatRefuse() const;
 

@@ -1,7 +1,6 @@
 #include "check/DialogueImap.h"
 
 #include "check/CodesDeReponse.h"
-#include "check/ReponseStatutImap.h"
 #include "check/TexteNombreMessages.h"
 
 #include <QRegularExpression>
@@ -53,7 +52,7 @@ void DialogueImap::commencer()
     m_etiquette.clear();
     m_morceauxRestants.clear();
     m_reponse.clear();
-    m_nonLus.reset();
+    m_statut.reset();
 }
 
 std::optional<QByteArray> DialogueImap::encoder(const QString &texte) const
@@ -143,20 +142,22 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
         break;
     case Etape::Connexion:
         if (acceptee)
-            envoyer("STATUS INBOX (MESSAGES UNSEEN)", Etape::Statut);
+            envoyer(nouveauxDemandes() ? "STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)"
+                                       : "STATUS INBOX (MESSAGES UNSEEN)",
+                    Etape::Statut);
         else
             terminer(texteDuCodeDeReponse(m_codeDeRefus).value_or(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]")));
         break;
     case Etape::Statut:
         if (!acceptee)
             terminer(QStringLiteral(" [ERREUR: boîte de réception illisible]"));
-        else if (!m_nonLus)
+        else if (!m_statut)
             terminer(QStringLiteral(" [ERREUR: nombre de messages illisible]"));
         else
             envoyer("LOGOUT", Etape::Deconnexion);
         break;
     case Etape::Deconnexion:
-        terminer(TexteNombreMessages::nonLus(*m_nonLus), *m_nonLus);
+        terminerAvecLeStatut();
         break;
     }
 }
@@ -171,7 +172,7 @@ void DialogueImap::echecLiaison(const QString &texte)
     // Once the count is read, a server that closes or goes silent instead of saying goodbye
     // changes nothing.
     if (m_etape == Etape::Deconnexion)
-        terminer(TexteNombreMessages::nonLus(*m_nonLus), *m_nonLus);
+        terminerAvecLeStatut();
     else
         terminer(texte);
 }
@@ -207,7 +208,13 @@ void DialogueImap::envoyer(const QByteArray &commande, Etape etape, const QList<
 
 void DialogueImap::lireStatut(const QByteArray &reponse)
 {
-    const auto nonLus = nonLusDuStatut(reponse);
-    if (nonLus)
-        m_nonLus = nonLus;
+    const auto statut = statutDeLaBoite(reponse);
+    if (statut)
+        m_statut = statut;
+}
+
+void DialogueImap::terminerAvecLeStatut()
+{
+    terminerAvecCompte(TexteNombreMessages::nonLus(m_statut->nonLus), m_statut->nonLus,
+                       EtatBoite{{}, m_statut->validiteEtSuivant});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/DialogueServeur.h"
+#include "check/ReponseStatutImap.h"
 
 #include <QList>
 
@@ -38,6 +39,7 @@ private:
     void envoyer(const QByteArray &commande, Etape etape, const QList<QByteArray> &suite = {});
     void seConnecter();
     void lireStatut(const QByteArray &reponse);
+    void terminerAvecLeStatut();
 
     Etape m_etape = Etape::Accueil;
     int m_numeroCommande = 0;
@@ -45,7 +47,7 @@ private:
     QList<QByteArray> m_morceauxRestants;
     // The response being put together from its lines and literals.
     QByteArray m_reponse;
-    std::optional<qint32> m_nonLus;
+    std::optional<StatutBoite> m_statut;
     // What follows the status word of the last tagged response: a refusal's code opens it.
     QByteArray m_codeDeRefus;
 };

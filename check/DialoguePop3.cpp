@@ -14,6 +14,8 @@ void DialoguePop3::commencer()
 {
     m_stlsEnvoye = false;
     m_etatSession = 0;
+    m_uidl = Uidl::Aucun;
+    m_identifiants.clear();
 }
 
 std::optional<QByteArray> DialoguePop3::encoder(const QString &texte) const
@@ -25,6 +27,10 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
 {
     if (m_stlsEnvoye) {
         reponseStls(ligne);
+        return;
+    }
+    if (m_uidl != Uidl::Aucun) {
+        lireUidl(ligne);
         return;
     }
     if (ligne.startsWith('+')) {
@@ -90,5 +96,50 @@ void DialoguePop3::lireStat(const QByteArray &ligne)
         terminer(QStringLiteral(" [ERREUR: nombre de messages illisible]"));
         return;
     }
-    terminer(TexteNombreMessages::recus(*nombre), *nombre);
+    if (!nouveauxDemandes()) {
+        terminerAvecCompte(TexteNombreMessages::recus(*nombre), *nombre);
+        return;
+    }
+    m_nombreLu = *nombre;
+    m_uidl = Uidl::Envoye;
+    m_liaison.envoyer("UIDL");
+}
+
+void DialoguePop3::lireUidl(const QByteArray &ligne)
+{
+    if (m_uidl == Uidl::Envoye) {
+        // A server without UIDL: the count alone will tell what is new.
+        if (ligne.startsWith('+'))
+            m_uidl = Uidl::Liste;
+        else if (ligne.left(4).toLower() == "-err")
+            terminerAvecLeCompte(std::nullopt);
+        return;
+    }
+    if (ligne == ".") {
+        terminerAvecLeCompte(m_identifiants);
+        return;
+    }
+    if (m_identifiants.size() >= NombreMaximalIdentifiants) {
+        terminerAvecLeCompte(std::nullopt);
+        return;
+    }
+    // "n id"; a line that starts with a dot had one added in front of it.
+    const QByteArray donnee = ligne.startsWith('.') ? ligne.mid(1) : ligne;
+    const qsizetype blanc = donnee.indexOf(' ');
+    if (blanc > 0)
+        m_identifiants.insert(donnee.mid(blanc + 1).trimmed());
+}
+
+void DialoguePop3::terminerAvecLeCompte(std::optional<QSet<QByteArray>> identifiants)
+{
+    terminerAvecCompte(TexteNombreMessages::recus(m_nombreLu), m_nombreLu, EtatBoite{std::move(identifiants), {}});
+}
+
+void DialoguePop3::echecLiaison(const QString &texte)
+{
+    // Once STAT has answered, a list cut short or never sent leaves the count as it was read.
+    if (m_uidl != Uidl::Aucun)
+        terminerAvecLeCompte(std::nullopt);
+    else
+        terminer(texte);
 }

@@ -3,7 +3,8 @@
 #include "check/DialogueServeur.h"
 
 // One POP3 dialogue with the server of one account: STLS first when the account asks for it,
-// then USER, PASS, STAT, and the count. It never reads, lists or deletes a message.
+// then USER, PASS, STAT, and the count; in the new-message mode, UIDL after it for the messages'
+// unique ids. It never reads or deletes a message.
 class DialoguePop3 : public DialogueServeur
 {
     Q_OBJECT
@@ -11,6 +12,8 @@ class DialoguePop3 : public DialogueServeur
 public:
     // The longest reply line POP3 allows, CR LF included.
     static constexpr qsizetype LongueurMaximaleLigne = 512;
+    // Room for a mailbox of 200 000 messages and more; beyond, the ids are not kept.
+    static constexpr qsizetype NombreMaximalIdentifiants = 300000;
 
     explicit DialoguePop3(QObject *parent = nullptr);
 
@@ -21,13 +24,21 @@ private:
     void commencer() override;
     void traiterLigne(const QByteArray &ligne) override;
     void chiffrementEtabli() override;
+    void echecLiaison(const QString &texte) override;
     std::optional<QByteArray> encoder(const QString &texte) const override;
 
     void reponseStls(const QByteArray &ligne);
     void envoyer(const QByteArray &commande, qint16 etatSuivant);
     void lireStat(const QByteArray &ligne);
+    void lireUidl(const QByteArray &ligne);
+    // The count is known: the dialogue ends with it, with the ids when the list was whole.
+    void terminerAvecLeCompte(std::optional<QSet<QByteArray>> identifiants);
 
     // STLS was sent and its reply is awaited; the greeting's EtatSession 0 holds meanwhile.
     bool m_stlsEnvoye = false;
     qint16 m_etatSession = 0;
+    // After STAT, in the new-message mode: UIDL sent, then its list being read.
+    enum class Uidl { Aucun, Envoye, Liste } m_uidl = Uidl::Aucun;
+    qint32 m_nombreLu = 0;
+    QSet<QByteArray> m_identifiants;
 };

@@ -34,6 +34,8 @@ void DialogueServeur::demarrer(const Compte &compte)
     m_liaison.fermer();
     m_texteResultat.clear();
     m_nombreMessages = 0;
+    m_compteLu = false;
+    m_etatBoite = {};
 
     auto connexion = ConnexionCompte::lire(compte);
     if (!connexion) {
@@ -57,11 +59,18 @@ void DialogueServeur::demarrer(const Compte &compte)
     m_liaison.ouvrir(*connexion);
 }
 
-void DialogueServeur::terminer(const QString &texte, qint32 nombre)
+void DialogueServeur::terminer(const QString &texte)
 {
     m_liaison.fermer();
     m_texteResultat = texte;
-    m_nombreMessages = nombre;
     m_enCours = false;
     Q_EMIT termine();
+}
+
+void DialogueServeur::terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat)
+{
+    m_nombreMessages = nombre;
+    m_compteLu = true;
+    m_etatBoite = etat;
+    terminer(texte);
 }

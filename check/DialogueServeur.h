@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/EtatBoite.h"
 #include "check/LiaisonServeur.h"
 #include "store/ConnexionCompte.h"
 
@@ -30,6 +31,8 @@ public:
     void setPort(quint16 port) { m_portImpose = port; }
     void setDelaiMaximal(int millisecondes) { m_liaison.setDelaiMaximal(millisecondes); }
     LiaisonServeur &liaison() { return m_liaison; }
+    // The next dialogues also ask what tells new messages apart (the new-message mode).
+    void setNouveauxDemandes(bool demandes) { m_nouveauxDemandes = demandes; }
 
     // Starts a dialogue with the account's server, user name and password, over the connection
     // its security settings ask for; it ends with termine(), which comes at once (from inside
@@ -40,6 +43,9 @@ public:
     QString TexteResultat() const { return m_texteResultat; }
     // The count the dialogue read; 0 when it did not get one.
     qint32 nombreMessages() const { return m_nombreMessages; }
+    // The dialogue ended with a count, not an error.
+    bool compteLu() const { return m_compteLu; }
+    const EtatBoite &etatBoite() const { return m_etatBoite; }
 
 Q_SIGNALS:
     // The dialogue has ended and the connection is closed.
@@ -60,7 +66,10 @@ protected:
     // cannot go on the wire.
     virtual std::optional<QByteArray> encoder(const QString &texte) const = 0;
 
-    void terminer(const QString &texte, qint32 nombre = 0);
+    void terminer(const QString &texte);
+    // The end with a count, and what else was learnt of the mailbox.
+    void terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat = {});
+    bool nouveauxDemandes() const { return m_nouveauxDemandes; }
     bool enCours() const { return m_enCours; }
     ConnexionCompte::Securite securite() const { return m_securite; }
     const QByteArray &utilisateur() const { return m_utilisateur; }
@@ -75,5 +84,8 @@ private:
     QByteArray m_passe;
     QString m_texteResultat;
     qint32 m_nombreMessages = 0;
+    bool m_compteLu = false;
+    EtatBoite m_etatBoite;
+    bool m_nouveauxDemandes = false;
     bool m_enCours = false;
 };

@@ -41,7 +41,7 @@ std::optional<std::pair<QByteArray, QByteArrayView>> nomDeBoite(QByteArrayView t
 
 }
 
-std::optional<qint32> nonLusDuStatut(QByteArrayView reponse)
+std::optional<StatutBoite> statutDeLaBoite(QByteArrayView reponse)
 {
     const QByteArrayView debut("STATUS ");
     if (reponse.first(qMin(reponse.size(), debut.size())).toByteArray().toUpper() != debut)
@@ -53,9 +53,20 @@ std::optional<qint32> nonLusDuStatut(QByteArrayView reponse)
     if (!reste.startsWith('(') || !reste.endsWith(')'))
         return std::nullopt;
     const QList<QByteArray> elements = reste.sliced(1, reste.size() - 2).toByteArray().simplified().split(' ');
-    for (qsizetype i = 0; i + 1 < elements.size(); i += 2) {
-        if (elements[i].toUpper() == "UNSEEN")
-            return nombreDecimal(elements[i + 1]);
-    }
-    return std::nullopt;
+    const auto valeur = [&elements](const QByteArray &nom) -> std::optional<qint32> {
+        for (qsizetype i = 0; i + 1 < elements.size(); i += 2) {
+            if (elements[i].toUpper() == nom)
+                return nombreDecimal(elements[i + 1]);
+        }
+        return std::nullopt;
+    };
+    const auto nonLus = valeur("UNSEEN");
+    if (!nonLus)
+        return std::nullopt;
+    const auto validite = valeur("UIDVALIDITY");
+    const auto suivant = valeur("UIDNEXT");
+    StatutBoite statut{*nonLus, {}};
+    if (validite && suivant)
+        statut.validiteEtSuivant = std::pair{*validite, *suivant};
+    return statut;
 }

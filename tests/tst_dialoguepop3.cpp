@@ -27,6 +27,8 @@ private Q_SLOTS:
     void retourALaLigneJamaisEnvoye_data();
     void retourALaLigneJamaisEnvoye();
     void nouveauDialoguePendantUnAutre();
+    void identifiantsDesMessages_data();
+    void identifiantsDesMessages();
 
 private:
     // Runs one dialogue to its end against the server; false when it never ended. With
@@ -402,6 +404,53 @@ void TestDialoguePop3::nouveauDialoguePendantUnAutre()
     QCOMPARE(serveur.recu(0), QByteArray("USER alice\r\n"));
     QCOMPARE(serveur.recu(1), QByteArray("USER bob\r\nPASS autre\r\nSTAT\r\n"));
     QCOMPARE(serveur.ecart(), QString());
+}
+
+void TestDialoguePop3::identifiantsDesMessages_data()
+{
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<bool>("liste");
+    QTest::addColumn<QStringList>("identifiants");
+
+    QTest::newRow("plusieurs") << "S: +OK\nS: 1 aaa\nS: 2 bbb\nS: 3 ccc\nS: ." << true
+                               << QStringList{"aaa", "bbb", "ccc"};
+    QTest::newRow("liste vide") << "S: +OK\nS: ." << true << QStringList{};
+    QTest::newRow("ligne doublée d'un point") << "S: +OK\nS: ..1 .cache\nS: 2 b\nS: ." << true
+                                              << QStringList{".cache", "b"};
+    QTest::newRow("UIDL refusé") << "S: -ERR pas de UIDL" << false << QStringList{};
+    QTest::newRow("coupée par une fermeture") << "S: +OK\nS: 1 aaa\nFERMER" << false << QStringList{};
+    QTest::newRow("serveur muet") << "S: +OK\nS: 1 aaa" << false << QStringList{};
+    QString tropLongue = QStringLiteral("P: +OK\\r\\n");
+    for (int ligne = 1; ligne <= DialoguePop3::NombreMaximalIdentifiants + 1; ++ligne)
+        tropLongue += QStringLiteral("%1 id%1\\r\\n").arg(ligne);
+    QTest::newRow("au-delà du plafond") << tropLongue + "\nS: ." << false << QStringList{};
+}
+
+// In the new-message mode, UIDL follows STAT; the count stands whatever becomes of the list.
+void TestDialoguePop3::identifiantsDesMessages()
+{
+    QFETCH(QString, reponse);
+    QFETCH(bool, liste);
+    QFETCH(QStringList, identifiants);
+
+    ServeurPop3Scripte serveur({DebutSession + QStringLiteral("S: +OK 3 300\nC: UIDL\n") + reponse});
+    DialoguePop3 dialogue;
+    dialogue.setNouveauxDemandes(true);
+    dialogue.setDelaiMaximal(2000);
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret")));
+
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [3 messages reçus]"));
+    QVERIFY(dialogue.compteLu());
+    QCOMPARE(dialogue.nombreMessages(), 3);
+    QCOMPARE(dialogue.etatBoite().identifiants.has_value(), liste);
+    if (liste) {
+        QStringList lus;
+        for (const QByteArray &identifiant : *dialogue.etatBoite().identifiants)
+            lus.append(QString::fromLatin1(identifiant));
+        lus.sort();
+        QCOMPARE(lus, identifiants);
+    }
+    QCOMPARE(serveur.recu(0), TroisCommandes + "UIDL\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestDialoguePop3)
