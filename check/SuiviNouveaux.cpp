@@ -1,0 +1,96 @@
+#include "check/SuiviNouveaux.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+const QString Nombre = QStringLiteral("nombre");
+const QString Identifiants = QStringLiteral("identifiants");
+const QString Validite = QStringLiteral("uidvalidity");
+const QString Suivant = QStringLiteral("uidnext");
+
+qint32 nouveauxParIdentifiants(const QJsonArray &avant, const QSet<QByteArray> &maintenant)
+{
+    QSet<QByteArray> connus;
+    for (const QJsonValue &identifiant : avant)
+        connus.insert(identifiant.toString().toUtf8());
+    qint32 nouveaux = 0;
+    for (const QByteArray &identifiant : maintenant)
+        nouveaux += connus.contains(identifiant) ? 0 : 1;
+    return nouveaux;
+}
+
+}
+
+SuiviNouveaux::SuiviNouveaux(const QString &chemin)
+    : m_chemin(chemin)
+{
+}
+
+QString SuiviNouveaux::cle(const QString &protocole, const QString &serveur, quint16 port, const QString &utilisateur)
+{
+    return protocole + QLatin1Char(' ') + serveur.toLower() + QLatin1Char(':') + QString::number(port)
+           + QLatin1Char(' ') + utilisateur;
+}
+
+qint32 SuiviNouveaux::nouveaux(const QString &cle, qint32 nombre, const EtatBoite &etat, bool *enregistre)
+{
+    charger();
+    const QJsonObject avant = m_boites.value(cle).toObject();
+    qint32 nouveaux = 0;
+    if (avant.isEmpty()) {
+        nouveaux = 0;
+    } else if (etat.identifiants && avant.contains(Identifiants)) {
+        nouveaux = nouveauxParIdentifiants(avant.value(Identifiants).toArray(), *etat.identifiants);
+    } else if (etat.uid && avant.contains(Suivant)) {
+        // Another UIDVALIDITY numbers the mailbox anew: that check only records.
+        const bool memeNumerotation = avant.value(Validite).toInteger() == etat.uid->first;
+        nouveaux = memeNumerotation ? qMax<qint64>(0, etat.uid->second - avant.value(Suivant).toInteger()) : 0;
+    } else {
+        nouveaux = qMax<qint64>(0, qint64(nombre) - avant.value(Nombre).toInteger());
+    }
+
+    QJsonObject apres{{Nombre, nombre}};
+    if (etat.identifiants) {
+        QJsonArray liste;
+        for (const QByteArray &identifiant : *etat.identifiants)
+            liste.append(QString::fromUtf8(identifiant));
+        apres.insert(Identifiants, liste);
+    }
+    if (etat.uid) {
+        apres.insert(Validite, etat.uid->first);
+        apres.insert(Suivant, etat.uid->second);
+    }
+    m_boites.insert(cle, apres);
+    const bool ecrit = ecrire();
+    if (enregistre)
+        *enregistre = ecrit;
+    return nouveaux;
+}
+
+void SuiviNouveaux::charger()
+{
+    if (m_charge)
+        return;
+    m_charge = true;
+    QFile fichier(m_chemin);
+    if (fichier.open(QIODevice::ReadOnly))
+        m_boites = QJsonDocument::fromJson(fichier.readAll()).object();
+}
+
+// Written whole and at once, readable by its owner only: it names servers and users.
+bool SuiviNouveaux::ecrire() const
+{
+    QDir().mkpath(QFileInfo(m_chemin).absolutePath());
+    QSaveFile fichier(m_chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return false;
+    fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray octets = QJsonDocument(m_boites).toJson(QJsonDocument::Compact);
+    return fichier.write(octets) == octets.size() && fichier.commit();
+}

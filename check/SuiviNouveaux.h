@@ -1,0 +1,31 @@
+#pragma once
+
+#include "check/EtatBoite.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// What the last successful check of each mailbox saw, kept in a file of its own (never the
+// account file), so that the next check can tell how many messages are new, across restarts.
+// A mailbox is known by its protocol, server, port and user, not by the account's name.
+class SuiviNouveaux
+{
+public:
+    explicit SuiviNouveaux(const QString &chemin);
+
+    static QString cle(const QString &protocole, const QString &serveur, quint16 port, const QString &utilisateur);
+
+    // The messages that are new since the mailbox's last check (none at its first one), told by
+    // the unique ids, or by UIDNEXT under the same UIDVALIDITY, or else by the count's growth;
+    // then this check becomes the last one. False in `enregistre` when the file could not be
+    // written (the count of new messages stands).
+    qint32 nouveaux(const QString &cle, qint32 nombre, const EtatBoite &etat, bool *enregistre = nullptr);
+
+private:
+    void charger();
+    bool ecrire() const;
+
+    QString m_chemin;
+    bool m_charge = false;
+    QJsonObject m_boites;
+};
