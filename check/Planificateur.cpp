@@ -7,6 +7,8 @@
 #include "store/Reglages.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <limits>
 
 namespace {
@@ -30,6 +32,8 @@ Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &compt
     , m_reglages(reglages)
     , m_dialogue(new DialogueCompte(this))
     , m_horloge([] { return QDateTime::currentMSecsSinceEpoch(); })
+    // Beside the account file, in a file of its own.
+    , m_annonce(QFileInfo(comptes.chemin()).absoluteDir().filePath(QStringLiteral("nouveaux.json")))
 {
     // Queued: the next account starts once the socket's own handler has returned, never inside it.
     connect(m_dialogue, &DialogueCompte::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
@@ -50,6 +54,7 @@ void Planificateur::LancerVerification()
     }
 
     m_cadreVisible = -1;
+    m_nouveauxSeulement = false;
     Q_EMIT cadresMasques();
     const bool configuree = m_connexion.ConnexionConfiguree();
     const bool active = m_connexion.ConnexionActive();
@@ -95,6 +100,9 @@ void Planificateur::afficherCadre(int index)
 void Planificateur::VerifierComptes()
 {
     m_cycleEnCours = true;
+    m_nouveauxSeulement = m_reglages.lire(CleReglage::NouveauxSeulement) == Oui;
+    m_dialogue->setNouveauxDemandes(m_nouveauxSeulement);
+    m_annonce.debutCycle();
     Q_EMIT listesVidees();
     m_sectionsRestantes = m_comptes.sections();
     verifierCompteSuivant();
@@ -106,10 +114,10 @@ void Planificateur::verifierCompteSuivant()
 {
     while (!m_sectionsRestantes.isEmpty()) {
         m_sectionCourante = m_sectionsRestantes.takeFirst();
-        const Compte compte = m_comptes.compte(m_sectionCourante);
-        if (compte.serveur.isEmpty() || !compte.aVerifier())
+        m_compteCourant = m_comptes.compte(m_sectionCourante);
+        if (m_compteCourant.serveur.isEmpty() || !m_compteCourant.aVerifier())
             continue;
-        m_dialogue->demarrer(compte);
+        m_dialogue->demarrer(m_compteCourant);
         return;
     }
     m_cycleEnCours = false;
@@ -121,8 +129,9 @@ void Planificateur::finDialogue()
     m_totalMessages = ajouterSansDebordement(m_totalMessages, m_dialogue->nombreMessages());
     const QString url = m_comptes.LireIni(m_sectionCourante, CleCompte::Url);
     const QString etoile = url.isEmpty() ? QString() : QStringLiteral("*");
-    Q_EMIT ligneAjoutee(m_sectionCourante + etoile + m_dialogue->TexteResultat(),
-                        url.isEmpty() ? QStringLiteral("xxx") : url);
+    const QString resultat = m_nouveauxSeulement ? m_annonce.resultat(m_compteCourant, *m_dialogue)
+                                                 : m_dialogue->TexteResultat();
+    Q_EMIT ligneAjoutee(m_sectionCourante + etoile + resultat, url.isEmpty() ? QStringLiteral("xxx") : url);
     verifierCompteSuivant();
 }
 
@@ -133,6 +142,8 @@ void Planificateur::finDecision()
     if (m_reglages.lire(CleReglage::AffichageZeroMessage) == Oui && m_totalMessages == 0)
         return;
     if (m_reglages.lire(CleReglage::ConnexionInactive) == Oui && m_cadreVisible == 2)
+        return;
+    if (m_nouveauxSeulement && !m_annonce.aAnnoncer())
         return;
     Q_EMIT glissementDemande();
 }

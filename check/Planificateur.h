@@ -1,5 +1,8 @@
 #pragma once
 
+#include "check/AnnonceNouveaux.h"
+#include "store/FichierComptes.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,7 +10,6 @@
 
 class ConnexionInternet;
 class DialogueCompte;
-class FichierComptes;
 class Reglages;
 
 // The check scheduler and the check cycle. LancerVerification runs once a second; when the
@@ -87,4 +89,8 @@ private:
     // The sections of the account file not yet reached by the cycle, and the one being checked.
     QStringList m_sectionsRestantes;
     QString m_sectionCourante;
+    Compte m_compteCourant;
+    // This cycle tells only what is new (the setting, read when the cycle starts).
+    bool m_nouveauxSeulement = false;
+    AnnonceNouveaux m_annonce;
 };

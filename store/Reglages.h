@@ -19,6 +19,8 @@ inline const QString Verification = QStringLiteral("verification");
 inline const QString Demarrage = QStringLiteral("demarrage");
 inline const QString AffichageZeroMessage = QStringLiteral("affichage zero message");
 inline const QString ConnexionInactive = QStringLiteral("connexion inactive");
+// "1": the window comes only when mail arrived or an account's state changed.
+inline const QString NouveauxSeulement = QStringLiteral("nouveaux seulement");
 }
 
 // The per-user settings store: application "Vigipost", section "parametres".

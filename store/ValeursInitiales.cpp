@@ -24,7 +24,8 @@ bool EcrireValeursInitiales(Reglages &reglages, const QDate &aujourdhui,
         for (const auto &[cle, valeur] : premierDemarrage)
             ecrit = reglages.ecrire(cle, valeur) && ecrit;
     }
-    for (const QString &cle : {CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive}) {
+    for (const QString &cle :
+         {CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive, CleReglage::NouveauxSeulement}) {
         if (reglages.lire(cle).isEmpty())
             ecrit = reglages.ecrire(cle, QStringLiteral("0")) && ecrit;
     }

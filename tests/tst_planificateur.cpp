@@ -32,6 +32,7 @@ private Q_SLOTS:
     void protocoleInconnu_data();
     void protocoleInconnu();
     void serveurMuetPuisCompteSuivant();
+    void seulementLesNouveaux();
 };
 
 namespace {
@@ -532,6 +533,60 @@ void TestPlanificateur::serveurMuetPuisCompteSuivant()
     QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
              QStringList({"ligne A [ERREUR: le serveur ne répond pas] | xxx", "ligne B [1 message reçu] | xxx"}));
     QCOMPARE(banc.planificateur.TotalMessages(), 1);
+}
+
+// A whole session in the new-message mode: the count, then the list of unique ids.
+QString sessionAvecIdentifiants(const QStringList &identifiants)
+{
+    QString script = QStringLiteral("S: +OK\nC: USER a\nS: +OK\nC: PASS secret-a\nS: +OK\nC: STAT\nS: +OK %1 100\n"
+                                    "C: UIDL\nS: +OK\n")
+                         .arg(identifiants.size());
+    for (int numero = 0; numero < identifiants.size(); ++numero)
+        script += QStringLiteral("S: %1 %2\n").arg(numero + 1).arg(identifiants[numero]);
+    return script + QStringLiteral("S: .");
+}
+
+void TestPlanificateur::seulementLesNouveaux()
+{
+    const QString refus = QStringLiteral("S: +OK\nC: USER a\nS: +OK\nC: PASS secret-a\nS: -ERR non");
+    Banc banc({sessionAvecIdentifiants({"x1", "x2"}), sessionAvecIdentifiants({"x1", "x2"}),
+               sessionAvecIdentifiants({"x1", "x2", "x3"}), sessionAvecIdentifiants({"x2", "x3"}), refus, refus,
+               sessionAvecIdentifiants({"x2", "x3", "x4", "x5"})});
+    banc.env.reglages.ecrire(QStringLiteral("nouveaux seulement"), QStringLiteral("1"));
+    banc.env.ecrireComptes(section("A", "a", "secret-a", "", "OUI"));
+
+    QStringList lignes;
+    QList<bool> glissements;
+    for (int cycle = 0; cycle < 7; ++cycle) {
+        banc.journal.lignes.clear();
+        banc.planificateur.verifierMaintenant();
+        banc.planificateur.LancerVerification();
+        QVERIFY(banc.cycleTermine());
+        lignes << banc.journal.lignes.filter(QStringLiteral("ligne ")).value(0);
+        glissements << banc.journal.lignes.contains(QStringLiteral("glissement"));
+    }
+
+    QCOMPARE(lignes, QStringList({
+                         // The first check only records.
+                         "ligne A [2 messages reçus] | xxx",
+                         "ligne A [2 messages reçus] | xxx",
+                         "ligne A [3 messages reçus, dont 1 nouveau] | xxx",
+                         // A message gone is no news.
+                         "ligne A [2 messages reçus] | xxx",
+                         "ligne A [ERREUR: passe incorrect] | xxx",
+                         "ligne A [ERREUR: passe incorrect] | xxx",
+                         // The last successful check is the reference.
+                         "ligne A [4 messages reçus, dont 2 nouveaux] | xxx",
+                     }));
+    // The window comes for new messages, and for a count that turned into an error.
+    QCOMPARE(glissements, (QList<bool>{false, false, true, false, true, false, true}));
+    const QByteArray etat = [&] {
+        QFile fichier(banc.env.fichier(QStringLiteral("nouveaux.json")));
+        fichier.open(QIODevice::ReadOnly);
+        return fichier.readAll();
+    }();
+    QVERIFY(etat.contains("x5"));
+    QVERIFY(!etat.contains("secret"));
 }
 
 QTEST_GUILESS_MAIN(TestPlanificateur)

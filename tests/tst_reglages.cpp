@@ -16,6 +16,7 @@ const QList<std::pair<QString, QString>> ValeursParDefaut = {
     {"temps affichage", "10"},           {"temps verification", "10"},
     {"verification", "0"},               {"demarrage", "1"},
     {"affichage zero message", "0"},     {"connexion inactive", "0"},
+    {"nouveaux seulement", "0"},
 };
 }
 
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(!reglages.ecrire("son", "x"));
     }
 
-    void premierDemarrageEcritLesDouzeCles()
+    void premierDemarrageEcritLesTreizeCles()
     {
         Reglages reglages(m_chemin);
         QVERIFY(EcrireValeursInitiales(reglages, Aujourdhui, Dossier));
@@ -129,8 +130,10 @@ private Q_SLOTS:
         QCOMPARE(reglages.lire("son"), QString("/home/moi/son.wav"));
         QCOMPARE(reglages.lire("connexion inactive"), QString("1"));
         QCOMPARE(reglages.lire("affichage zero message"), QString("0"));
+        // An older settings store gets the new-message mode off: nothing changes for its user.
+        QCOMPARE(reglages.lire("nouveaux seulement"), QString("0"));
         QCOMPARE(reglages.lire("temps verification"), QString());
-        QCOMPARE(clesStockees().size(), 4);
+        QCOMPARE(clesStockees().size(), 5);
     }
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "check/SuiviNouveaux.h"
+
+#include <QHash>
+#include <QString>
+
+class DialogueCompte;
+struct Compte;
+
+// The new-message mode's part of a check cycle: the lines say how many messages are new, and
+// the window comes only when a cycle has news: new messages, or an account whose result turned
+// from a count to an error or from one error to another.
+class AnnonceNouveaux
+{
+public:
+    explicit AnnonceNouveaux(const QString &cheminEtat);
+
+    void debutCycle();
+    // The account's result text as its line shows it, once its dialogue has ended.
+    QString resultat(const Compte &compte, const DialogueCompte &dialogue);
+    bool aAnnoncer() const { return m_nouveaux || m_changement; }
+
+private:
+    SuiviNouveaux m_suivi;
+    // Each mailbox's last result during this run: its error text, "" for a count.
+    QHash<QString, QString> m_dernieresErreurs;
+    bool m_nouveaux = false;
+    bool m_changement = false;
+};
