@@ -16,7 +16,7 @@ namespace {
 
 const QStringList ClesReglages = {
     "son", "temps affichage", "temps verification", "verification", "demarrage", "affichage zero message",
-    "connexion inactive",
+    "connexion inactive", "nouveaux seulement",
 };
 
 // The log-on entry's fake that notes, at the moment it is called, what the save had already
@@ -141,6 +141,8 @@ private Q_SLOTS:
         QVERIFY(page.chkDemarrage->isChecked());
         QVERIFY(!page.chkAffichage->isChecked());
         QVERIFY(!page.chkConnexionInactive->isChecked());
+        QVERIFY(!page.chkNouveauxSeulement->isChecked());
+        QCOMPARE(page.chkNouveauxSeulement->text(), QStringLiteral("M'avertir seulement des nouveaux messages"));
     }
 
     void ouvertureAvecLesReglagesDeLUtilisateur()
@@ -152,6 +154,7 @@ private Q_SLOTS:
         reglages["demarrage"] = "0";
         reglages["affichage zero message"] = "1";
         reglages["connexion inactive"] = "1";
+        reglages["nouveaux seulement"] = "1";
         Contexte ctx(comptesFixture(), reglages);
         QVERIFY(ctx.ouvrir());
         const PageParametres &page = ctx.parametres();
@@ -162,6 +165,7 @@ private Q_SLOTS:
         QVERIFY(!page.chkDemarrage->isChecked());
         QVERIFY(page.chkAffichage->isChecked());
         QVERIFY(page.chkConnexionInactive->isChecked());
+        QVERIFY(page.chkNouveauxSeulement->isChecked());
     }
 
     void ouvertureAvecComptesChoisis_data()
@@ -306,6 +310,7 @@ private Q_SLOTS:
         choisir(page.cboTempsSecondes, "20");
         saisir(page.txtSon, "  " + son + " ");
         cliquer(page.chkAffichage);
+        cliquer(page.chkNouveauxSeulement);
         cliquer(page.chkDemarrage);
 
         valider(ctx);
@@ -316,13 +321,15 @@ private Q_SLOTS:
         QCOMPARE(ctx.env.lireComptes(), attendu);
         const QMap<QString, QString> ecrits = {
             {"son", son}, {"temps affichage", "20"}, {"temps verification", "5"}, {"verification", "0"},
-            {"demarrage", "0"}, {"affichage zero message", "1"}, {"connexion inactive", "0"}};
+            {"demarrage", "0"}, {"affichage zero message", "1"}, {"connexion inactive", "0"},
+            {"nouveaux seulement", "1"}};
         for (const QString &cle : ClesReglages)
             QCOMPARE(ctx.env.reglages.lire(cle), ecrits[cle]);
         QCOMPARE(temoin.operations, QStringList("supprimer Vigipost"));
         // When the log-on entry was removed, what comes before it was written and what follows not yet.
         QMap<QString, QString> avantLEntree = ecrits;
         avantLEntree["affichage zero message"] = "0";
+        avantLEntree["nouveaux seulement"] = "0";
         QCOMPARE(temoin.reglagesVus, avantLEntree);
         QCOMPARE(temoin.verificationTravailVue, QStringLiteral("OUI"));
         QCOMPARE(page.txtSon->text(), son);

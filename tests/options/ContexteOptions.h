@@ -50,6 +50,7 @@ inline QMap<QString, QString> reglagesPremierDemarrage()
         {QStringLiteral("demarrage"), QStringLiteral("1")},
         {QStringLiteral("affichage zero message"), QStringLiteral("0")},
         {QStringLiteral("connexion inactive"), QStringLiteral("0")},
+        {QStringLiteral("nouveaux seulement"), QStringLiteral("0")},
     };
 }
 

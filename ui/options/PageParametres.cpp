@@ -156,12 +156,16 @@ void PageParametres::construire()
     chkConnexionInactive = caseACocher(this, texteConnexion, texteConnexion, 3780, 4395, 195);
     const QString texteAffichage = QStringLiteral("Ne pas afficher si il n'y a aucun message");
     chkAffichage = caseACocher(this, texteAffichage, texteAffichage, 4020, 4335, 255);
-    ajouterLigne(this, 4320, 120, 4560);
+    chkNouveauxSeulement = caseACocher(this, QStringLiteral("M'avertir seulement des nouveaux messages"),
+                                       QStringLiteral("Afficher la fenêtre seulement quand un message est arrivé "
+                                                      "ou qu'un compte est en erreur"),
+                                       4260, 4395, 195);
+    ajouterLigne(this, 4500, 120, 4560);
     chkDemarrage = caseACocher(this, QStringLiteral("Activer le programme au démarrage de l'ordinateur"),
-                               QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4440,
+                               QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4560,
                                4395, 195);
     cmdValiderParametres = ajouterBouton(this, QStringLiteral("&Valider"), QStringLiteral("Valider les paramètres"),
-                                         1680, 4800, 1215, 435);
+                                         1680, 4860, 1215, 435);
 }
 
 void PageParametres::charger()
@@ -169,6 +173,7 @@ void PageParametres::charger()
     const Reglages &reglages = m_services.reglages();
     chkAffichage->setChecked(reglages.lire(CleReglage::AffichageZeroMessage) == QLatin1String("1"));
     chkConnexionInactive->setChecked(reglages.lire(CleReglage::ConnexionInactive) == QLatin1String("1"));
+    chkNouveauxSeulement->setChecked(reglages.lire(CleReglage::NouveauxSeulement) == QLatin1String("1"));
     selectionnerValeur(cboTempsMinutes, reglages.lire(CleReglage::TempsVerification));
     remplirVerification(false);
     const bool choisis = reglages.lire(CleReglage::Verification) == QLatin1String("1");
@@ -316,6 +321,7 @@ void PageParametres::enregistrer()
 
     ecrireReglage(CleReglage::AffichageZeroMessage, drapeau(chkAffichage->isChecked()));
     ecrireReglage(CleReglage::ConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
+    ecrireReglage(CleReglage::NouveauxSeulement, drapeau(chkNouveauxSeulement->isChecked()));
 
     if (reglagesEcrits && comptesEcrits && entreeEcrite) {
         m_services.dialogues().message(this, QStringLiteral("Les paramètres ont été enregistrés."));

@@ -36,6 +36,7 @@ public:
     std::array<QPushButton *, 2> cmdSon;
     QCheckBox *chkConnexionInactive;
     QCheckBox *chkAffichage;
+    QCheckBox *chkNouveauxSeulement;
     QCheckBox *chkDemarrage;
     QPushButton *cmdValiderParametres;
 
