@@ -27,13 +27,16 @@ private Q_SLOTS:
     void cycleComplet();
     void cycleSecurise();
     void cycleImap();
+    void seulementLesNouveaux();
 
 private:
     // Runs the server script; its exit code, with its output in sortie.
     static int script(const QStringList &arguments, QString &sortie);
-    // One check cycle over the environment's accounts, trusting the test authority: the result
-    // lines in order, and TotalMessages in total. Empty when the cycle never ended.
-    static QStringList verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total);
+    // One check cycle over the environment's accounts by a program just started, trusting the test
+    // authority: the result lines in order, TotalMessages in total, and whether the window was to
+    // slide in. Empty when the cycle never ended.
+    static QStringList verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total,
+                                bool *glissement = nullptr);
 
     QTemporaryDir m_dossier;
     quint16 m_port = 0;
@@ -58,7 +61,8 @@ int TestPop3Reel::script(const QStringList &arguments, QString &sortie)
     return processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
 }
 
-QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total)
+QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total,
+                                   bool *glissement)
 {
     Planificateur planificateur(env.connexion, env.comptes, env.reglages);
     planificateur.dialogue().setAutorites(autorite);
@@ -66,10 +70,13 @@ QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCerti
     QObject::connect(&planificateur, &Planificateur::ligneAjoutee,
                      [&](const QString &ligne, const QString &) { lignes << ligne; });
     QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
+    QSignalSpy glisse(&planificateur, &Planificateur::glissementDemande);
     planificateur.LancerVerification();
     if (!decision.wait(120000))
         return {};
     total = planificateur.TotalMessages();
+    if (glissement)
+        *glissement = glisse.count() == 1;
     return lignes;
 }
 
@@ -355,6 +362,47 @@ void TestPop3Reel::cycleImap()
     QVERIFY(fil.startsWith("a1 STARTTLS\r\n"));
     QVERIFY(!fil.contains("LOGIN"));
     QVERIFY(!fil.contains("passe-beaucoup"));
+}
+
+// The new-message mode against the real server: the first cycle records, mail delivered into
+// two mailboxes is told as new at the next one, by programs started anew each time.
+void TestPop3Reel::seulementLesNouveaux()
+{
+    EnvironnementTest env;
+    env.reglages.ecrire(QStringLiteral("nouveaux seulement"), QStringLiteral("1"));
+    env.ecrireComptes(QStringLiteral(";Vigipost\n\n[Un]\nserveur=127.0.0.1\nutilisateur=un\npasse=passe-un\nurl=\n"
+                                     "verification=OUI\nport=%1\n[Imap]\nserveur=127.0.0.1\nutilisateur=trois\n"
+                                     "passe=passe-trois\nurl=\nverification=OUI\nprotocole=IMAP\nport=%2\n")
+                          .arg(m_port)
+                          .arg(m_portImap)
+                          .toUtf8());
+    const QString boites = m_dossier.filePath(QStringLiteral("boites"));
+    const auto livrer = [&boites](const QString &utilisateur) {
+        QFile message(boites + QStringLiteral("/%1/Maildir/new/1800000000.M1P1.nouveau").arg(utilisateur));
+        QVERIFY(message.open(QIODevice::WriteOnly));
+        message.write("From: essai@exemple.invalid\nSubject: Nouveau\n\nArrive pendant le test.\n");
+    };
+    qint32 total = 0;
+    bool glissement = true;
+
+    QCOMPARE(verifier(env, {}, total, &glissement), QStringList({"Un [1 message reçu]", "Imap [2 messages non lus]"}));
+    QVERIFY(!glissement);
+    QCOMPARE(verifier(env, {}, total, &glissement), QStringList({"Un [1 message reçu]", "Imap [2 messages non lus]"}));
+    QVERIFY(!glissement);
+
+    livrer(QStringLiteral("un"));
+    livrer(QStringLiteral("trois"));
+    QCOMPARE(verifier(env, {}, total, &glissement),
+             QStringList({"Un [2 messages reçus, dont 1 nouveau]", "Imap [3 messages non lus, dont 1 nouveau]"}));
+    QVERIFY(glissement);
+
+    // A message removed meanwhile is no news.
+    QDirIterator ancien(boites + QStringLiteral("/un/Maildir"), {QStringLiteral("1700000000.M1P1.*")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    QVERIFY(ancien.hasNext());
+    QVERIFY(QFile::remove(ancien.next()));
+    QCOMPARE(verifier(env, {}, total, &glissement), QStringList({"Un [1 message reçu]", "Imap [3 messages non lus]"}));
+    QVERIFY(!glissement);
 }
 
 QTEST_GUILESS_MAIN(TestPop3Reel)
