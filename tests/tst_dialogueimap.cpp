@@ -21,6 +21,7 @@ private Q_SLOTS:
     void guillemetsEtLitteraux();
     void serveurMuet();
     void starttlsRefuse();
+    void numerotationDeLaBoite();
     void securise_data();
     void securise();
 
@@ -215,6 +216,24 @@ void TestDialogueImap::starttlsRefuse()
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: le serveur refuse la connexion sécurisée]"));
     QTRY_VERIFY(serveur.connexionFermee(0));
     QCOMPARE(serveur.recu(0), QByteArray("a1 STARTTLS\r\n"));
+}
+
+// In the new-message mode, STATUS also asks how the inbox numbers its messages; nothing is
+// fetched for it.
+void TestDialogueImap::numerotationDeLaBoite()
+{
+    ServeurPop3Scripte serveur({QStringLiteral("S: * OK\nC: a1 LOGIN \"alice\" \"secret\"\nS: a1 OK\n"
+                                               "C: a2 STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)\n"
+                                               "S: * STATUS INBOX (MESSAGES 5 UNSEEN 2 UIDNEXT 41 UIDVALIDITY 7)\n"
+                                               "S: a2 OK\nC: a3 LOGOUT\nS: a3 OK")});
+    DialogueImap dialogue;
+    dialogue.setNouveauxDemandes(true);
+    QVERIFY(jouer(dialogue, serveur));
+
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [2 messages non lus]"));
+    QVERIFY(dialogue.compteLu());
+    QCOMPARE(dialogue.etatBoite().uid, (std::optional<std::pair<qint32, qint32>>{{7, 41}}));
+    QCOMPARE(serveur.ecart(), QString());
 }
 
 void TestDialogueImap::securise_data()
