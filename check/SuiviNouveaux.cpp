@@ -25,6 +25,21 @@ qint32 nouveauxParIdentifiants(const QJsonArray &avant, const QSet<QByteArray> &
     return nouveaux;
 }
 
+// Told by the ids when both checks have them, by UIDNEXT under the same UIDVALIDITY, or else by
+// how much the count grew.
+qint32 nouveauxDepuis(const QJsonObject &avant, qint32 nombre, const EtatBoite &etat)
+{
+    if (etat.identifiants && avant.contains(Identifiants))
+        return nouveauxParIdentifiants(avant.value(Identifiants).toArray(), *etat.identifiants);
+    if (etat.uid && avant.contains(Suivant)) {
+        // Another UIDVALIDITY numbers the mailbox anew: that check only records.
+        if (avant.value(Validite).toInteger() != etat.uid->first)
+            return 0;
+        return qint32(qMax<qint64>(0, etat.uid->second - avant.value(Suivant).toInteger()));
+    }
+    return qint32(qMax<qint64>(0, nombre - avant.value(Nombre).toInteger()));
+}
+
 }
 
 SuiviNouveaux::SuiviNouveaux(const QString &chemin)
@@ -38,22 +53,11 @@ QString SuiviNouveaux::cle(const QString &protocole, const QString &serveur, qui
            + QLatin1Char(' ') + utilisateur;
 }
 
-qint32 SuiviNouveaux::nouveaux(const QString &cle, qint32 nombre, const EtatBoite &etat, bool *enregistre)
+qint32 SuiviNouveaux::nouveaux(const QString &cle, qint32 nombre, const EtatBoite &etat)
 {
     charger();
     const QJsonObject avant = m_boites.value(cle).toObject();
-    qint32 nouveaux = 0;
-    if (avant.isEmpty()) {
-        nouveaux = 0;
-    } else if (etat.identifiants && avant.contains(Identifiants)) {
-        nouveaux = nouveauxParIdentifiants(avant.value(Identifiants).toArray(), *etat.identifiants);
-    } else if (etat.uid && avant.contains(Suivant)) {
-        // Another UIDVALIDITY numbers the mailbox anew: that check only records.
-        const bool memeNumerotation = avant.value(Validite).toInteger() == etat.uid->first;
-        nouveaux = memeNumerotation ? qMax<qint64>(0, etat.uid->second - avant.value(Suivant).toInteger()) : 0;
-    } else {
-        nouveaux = qMax<qint64>(0, qint64(nombre) - avant.value(Nombre).toInteger());
-    }
+    const qint32 nouveaux = avant.isEmpty() ? 0 : nouveauxDepuis(avant, nombre, etat);
 
     QJsonObject apres{{Nombre, nombre}};
     if (etat.identifiants) {
@@ -67,9 +71,7 @@ qint32 SuiviNouveaux::nouveaux(const QString &cle, qint32 nombre, const EtatBoit
         apres.insert(Suivant, etat.uid->second);
     }
     m_boites.insert(cle, apres);
-    const bool ecrit = ecrire();
-    if (enregistre)
-        *enregistre = ecrit;
+    ecrire();
     return nouveaux;
 }
 
@@ -84,13 +86,13 @@ void SuiviNouveaux::charger()
 }
 
 // Written whole and at once, readable by its owner only: it names servers and users.
-bool SuiviNouveaux::ecrire() const
+void SuiviNouveaux::ecrire() const
 {
     QDir().mkpath(QFileInfo(m_chemin).absolutePath());
     QSaveFile fichier(m_chemin);
     if (!fichier.open(QIODevice::WriteOnly))
-        return false;
+        return;
     fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray octets = QJsonDocument(m_boites).toJson(QJsonDocument::Compact);
-    return fichier.write(octets) == octets.size() && fichier.commit();
+    fichier.write(QJsonDocument(m_boites).toJson(QJsonDocument::Compact));
+    fichier.commit();
 }

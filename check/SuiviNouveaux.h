@@ -17,13 +17,13 @@ public:
 
     // The messages that are new since the mailbox's last check (none at its first one), told by
     // the unique ids, or by UIDNEXT under the same UIDVALIDITY, or else by the count's growth;
-    // then this check becomes the last one. False in `enregistre` when the file could not be
-    // written (the count of new messages stands).
-    qint32 nouveaux(const QString &cle, qint32 nombre, const EtatBoite &etat, bool *enregistre = nullptr);
+    // then this check becomes the last one. A file that cannot be written changes nothing of
+    // this answer; the next one is then told from memory.
+    qint32 nouveaux(const QString &cle, qint32 nombre, const EtatBoite &etat);
 
 private:
     void charger();
-    bool ecrire() const;
+    void ecrire() const;
 
     QString m_chemin;
     bool m_charge = false;

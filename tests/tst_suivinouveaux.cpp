@@ -66,10 +66,9 @@ void TestSuiviNouveaux::nouveaux()
     SuiviNouveaux suivi(dossier.filePath(QStringLiteral("etat/nouveaux.json")));
     const QString boite = SuiviNouveaux::cle(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"), 995,
                                              QStringLiteral("jean"));
-    bool enregistre = false;
     // The first check of a mailbox only records.
-    QCOMPARE(suivi.nouveaux(boite, avant.nombre, avant.etat, &enregistre), 0);
-    QVERIFY(enregistre);
+    QCOMPARE(suivi.nouveaux(boite, avant.nombre, avant.etat), 0);
+    QVERIFY(QFile::exists(dossier.filePath(QStringLiteral("etat/nouveaux.json"))));
     QCOMPARE(suivi.nouveaux(boite, apres.nombre, apres.etat), nouveaux);
     // Another mailbox of the same server is another mailbox.
     const QString autre = SuiviNouveaux::cle(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"), 995,
