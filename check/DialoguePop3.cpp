@@ -126,8 +126,14 @@ void DialoguePop3::lireUidl(const QByteArray &ligne)
     // "n id"; a line that starts with a dot had one added in front of it.
     const QByteArray donnee = ligne.startsWith('.') ? ligne.mid(1) : ligne;
     const qsizetype blanc = donnee.indexOf(' ');
-    if (blanc > 0)
-        m_identifiants.insert(donnee.mid(blanc + 1).trimmed());
+    if (blanc <= 0)
+        return;
+    const QByteArray identifiant = donnee.mid(blanc + 1).trimmed();
+    if (identifiant.size() > LongueurMaximaleIdentifiant) {
+        terminerAvecLeCompte(std::nullopt);
+        return;
+    }
+    m_identifiants.insert(identifiant);
 }
 
 void DialoguePop3::terminerAvecLeCompte(std::optional<QSet<QByteArray>> identifiants)

@@ -14,6 +14,8 @@ public:
     static constexpr qsizetype LongueurMaximaleLigne = 512;
     // Room for a mailbox of 200 000 messages and more; beyond, the ids are not kept.
     static constexpr qsizetype NombreMaximalIdentifiants = 300000;
+    // The longest unique id POP3 allows: the list's memory stays bounded by the count alone.
+    static constexpr qsizetype LongueurMaximaleIdentifiant = 70;
 
     explicit DialoguePop3(QObject *parent = nullptr);
 

@@ -417,6 +417,8 @@ void TestDialoguePop3::identifiantsDesMessages_data()
     QTest::newRow("liste vide") << "S: +OK\nS: ." << true << QStringList{};
     QTest::newRow("ligne doublée d'un point") << "S: +OK\nS: ..1 .cache\nS: 2 b\nS: ." << true
                                               << QStringList{".cache", "b"};
+    QTest::newRow("identifiant plus long que POP3 ne le permet")
+        << "S: +OK\nS: 1 aaa\nS: 2 " + QString(71, QLatin1Char('x')) + "\nS: ." << false << QStringList{};
     QTest::newRow("UIDL refusé") << "S: -ERR pas de UIDL" << false << QStringList{};
     QTest::newRow("coupée par une fermeture") << "S: +OK\nS: 1 aaa\nFERMER" << false << QStringList{};
     QTest::newRow("serveur muet") << "S: +OK\nS: 1 aaa" << false << QStringList{};

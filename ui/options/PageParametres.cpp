@@ -158,7 +158,7 @@ void PageParametres::construire()
     chkAffichage = caseACocher(this, texteAffichage, texteAffichage, 4020, 4335, 255);
     chkNouveauxSeulement = caseACocher(this, QStringLiteral("M'avertir seulement des nouveaux messages"),
                                        QStringLiteral("Afficher la fenêtre seulement quand un message est arrivé "
-                                                      "ou qu'un compte est en erreur"),
+                                                      "ou qu'un compte passe en erreur"),
                                        4260, 4395, 195);
     ajouterLigne(this, 4500, 120, 4560);
     chkDemarrage = caseACocher(this, QStringLiteral("Activer le programme au démarrage de l'ordinateur"),
