@@ -131,8 +131,11 @@ essayer_installe "$prefixe" proprietaire ""
 
 etape "Ses pages d'aide, informations.txt et son module de son, trouvés depuis bin/ par le même compte"
 utilisateur="$autre_compte"
+# A copy of the test beside the prefix: the build folder may be closed to that account.
+cp "$test_dossiers" "$temporaire/tst_dossiersprogramme"
+chmod 755 "$temporaire/tst_dossiersprogramme"
 $(lanceur) env VIGIPOST_INSTALLATION="$copie" HOME="$temporaire/installee" QT_QPA_PLATFORM=offscreen \
-    "$test_dossiers" installationReelle > "$temporaire/dossiers.log" 2>&1 \
+    "$temporaire/tst_dossiersprogramme" installationReelle > "$temporaire/dossiers.log" 2>&1 \
     || { cat "$temporaire/dossiers.log"; echec "le programme installé ne trouve pas ses fichiers."; }
 grep -q '^PASS   : .*installationReelle' "$temporaire/dossiers.log" \
     || { cat "$temporaire/dossiers.log"; echec "la vérification des fichiers installés n'a pas eu lieu."; }
