@@ -21,6 +21,8 @@ inline const QString AffichageZeroMessage = QStringLiteral("affichage zero messa
 inline const QString ConnexionInactive = QStringLiteral("connexion inactive");
 // "1": the window comes only when mail arrived or an account's state changed.
 inline const QString NouveauxSeulement = QStringLiteral("nouveaux seulement");
+// "1": the passwords live in the desktop's keyring; an account's non-empty "passe" still counts.
+inline const QString Trousseau = QStringLiteral("trousseau");
 }
 
 // The per-user settings store: application "Vigipost", section "parametres".

@@ -25,7 +25,8 @@ bool EcrireValeursInitiales(Reglages &reglages, const QDate &aujourdhui,
             ecrit = reglages.ecrire(cle, valeur) && ecrit;
     }
     for (const QString &cle :
-         {CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive, CleReglage::NouveauxSeulement}) {
+         {CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive, CleReglage::NouveauxSeulement,
+          CleReglage::Trousseau}) {
         if (reglages.lire(cle).isEmpty())
             ecrit = reglages.ecrire(cle, QStringLiteral("0")) && ecrit;
     }
