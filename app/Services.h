@@ -14,6 +14,7 @@ class QUrl;
 class QWidget;
 class Reglages;
 class SortieSon;
+class Trousseau;
 
 // The services every window shares, created once for the run and handed to each window:
 // the platform layer, the settings store, the account file, and the small shell helpers.
@@ -29,6 +30,7 @@ public:
         ConnexionInternet &connexion;
         SortieSon &son;
         CleDemarrage &demarrage;
+        Trousseau &trousseau;
     };
 
     Services(const Plateforme &plateforme, Reglages &reglages, FichierComptes &comptes);
@@ -39,6 +41,7 @@ public:
     ConnexionInternet &connexion() const { return m_plateforme.connexion; }
     SortieSon &son() const { return m_plateforme.son; }
     CleDemarrage &demarrage() const { return m_plateforme.demarrage; }
+    Trousseau &trousseau() const { return m_plateforme.trousseau; }
     Reglages &reglages() const { return m_reglages; }
     FichierComptes &comptes() const { return m_comptes; }
 

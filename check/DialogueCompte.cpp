@@ -1,8 +1,12 @@
 #include "check/DialogueCompte.h"
 
+#include "store/CleTrousseau.h"
 #include "store/FichierComptes.h"
 
 const QString DialogueCompte::TexteProtocoleInconnu = QStringLiteral(" [ERREUR: protocole inconnu]");
+const QString DialogueCompte::TexteTrousseauInaccessible = QStringLiteral(" [ERREUR: trousseau inaccessible]");
+const QString DialogueCompte::TextePasseAbsentDuTrousseau =
+    QStringLiteral(" [ERREUR: mot de passe absent du trousseau]");
 
 DialogueCompte::DialogueCompte(QObject *parent)
     : QObject(parent)
@@ -22,6 +26,7 @@ void DialogueCompte::setPort(quint16 port)
 
 void DialogueCompte::setDelaiMaximal(int millisecondes)
 {
+    m_demandePasse.setDelaiMaximal(millisecondes);
     m_pop3.setDelaiMaximal(millisecondes);
     m_imap.setDelaiMaximal(millisecondes);
 }
@@ -42,20 +47,47 @@ void DialogueCompte::demarrer(const Compte &compte)
 {
     m_pop3.liaison().fermer();
     m_imap.liaison().fermer();
+    m_demandePasse.abandonner();
+    m_texteSansDialogue.clear();
     const auto protocole = ConnexionCompte::lireProtocole(compte.protocole);
     if (!protocole) {
-        m_actif = nullptr;
-        Q_EMIT termine();
+        terminerSansDialogue(TexteProtocoleInconnu);
         return;
     }
     m_actif = *protocole == ConnexionCompte::Protocole::Imap ? static_cast<DialogueServeur *>(&m_imap)
                                                               : static_cast<DialogueServeur *>(&m_pop3);
-    m_actif->demarrer(compte);
+    if (!m_trousseau || !compte.passe.isEmpty()) {
+        m_actif->demarrer(compte);
+        return;
+    }
+    m_demandePasse.lire(*m_trousseau, CleTrousseau(compte), [this, compte](const Trousseau::Reponse &reponse) {
+        switch (reponse.etat) {
+        case Trousseau::Etat::Reussi: {
+            Compte avecPasse = compte;
+            avecPasse.passe = reponse.secret;
+            m_actif->demarrer(avecPasse);
+            break;
+        }
+        case Trousseau::Etat::Absent:
+            terminerSansDialogue(TextePasseAbsentDuTrousseau);
+            break;
+        case Trousseau::Etat::Inaccessible:
+            terminerSansDialogue(TexteTrousseauInaccessible);
+            break;
+        }
+    });
+}
+
+void DialogueCompte::terminerSansDialogue(const QString &texte)
+{
+    m_actif = nullptr;
+    m_texteSansDialogue = texte;
+    Q_EMIT termine();
 }
 
 QString DialogueCompte::TexteResultat() const
 {
-    return m_actif ? m_actif->TexteResultat() : TexteProtocoleInconnu;
+    return m_actif ? m_actif->TexteResultat() : m_texteSansDialogue;
 }
 
 qint32 DialogueCompte::nombreMessages() const

@@ -2,11 +2,13 @@
 
 #include "check/DialogueImap.h"
 #include "check/DialoguePop3.h"
+#include "app/DemandeTrousseau.h"
 
 #include <QObject>
 #include <QString>
 
 struct Compte;
+class Trousseau;
 
 // The dialogue with an account's server in the account's protocol, POP3 or IMAP: what the check
 // cycle and the test button run. They see a count or an error text, nothing of the protocol.
@@ -16,6 +18,8 @@ class DialogueCompte : public QObject
 
 public:
     static const QString TexteProtocoleInconnu;
+    static const QString TexteTrousseauInaccessible;
+    static const QString TextePasseAbsentDuTrousseau;
 
     explicit DialogueCompte(QObject *parent = nullptr);
 
@@ -26,9 +30,14 @@ public:
     void setAutorites(const QList<QSslCertificate> &autorites);
     // See DialogueServeur.
     void setNouveauxDemandes(bool demandes);
+    // The keyring that holds the passwords the account file leaves empty; none (the default)
+    // when the user keeps them in the file.
+    void setTrousseau(Trousseau *trousseau) { m_trousseau = trousseau; }
 
     // Starts a dialogue in the account's protocol; an unknown protocol ends it at once, with
-    // nothing connected. A dialogue still under way is dropped first.
+    // nothing connected. With a keyring, an account without a password in the file first waits
+    // for the keyring's answer, under the dialogue's time limit; without an answer nothing is
+    // sent. A dialogue still under way is dropped first.
     void demarrer(const Compte &compte);
 
     QString TexteResultat() const;
@@ -42,8 +51,15 @@ Q_SIGNALS:
     void termine();
 
 private:
+    // Ends without a word to the server.
+    void terminerSansDialogue(const QString &texte);
+
     DialoguePop3 m_pop3;
     DialogueImap m_imap;
-    // The protocol of the last dialogue; none when its protocol was unknown.
+    // The protocol of the last dialogue; none when nothing was said to a server.
     DialogueServeur *m_actif = nullptr;
+    // Why nothing was said to a server.
+    QString m_texteSansDialogue;
+    Trousseau *m_trousseau = nullptr;
+    DemandeTrousseau m_demandePasse;
 };

@@ -25,11 +25,12 @@ qint32 ajouterSansDebordement(qint32 total, qint32 nombre)
 }
 
 Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &comptes, Reglages &reglages,
-                             QObject *parent)
+                             Trousseau &trousseau, QObject *parent)
     : QObject(parent)
     , m_connexion(connexion)
     , m_comptes(comptes)
     , m_reglages(reglages)
+    , m_trousseau(trousseau)
     , m_dialogue(new DialogueCompte(this))
     , m_horloge([] { return QDateTime::currentMSecsSinceEpoch(); })
     // Beside the account file, in a file of its own.
@@ -102,6 +103,7 @@ void Planificateur::VerifierComptes()
     m_cycleEnCours = true;
     m_nouveauxSeulement = m_reglages.lire(CleReglage::NouveauxSeulement) == Oui;
     m_dialogue->setNouveauxDemandes(m_nouveauxSeulement);
+    m_dialogue->setTrousseau(m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
     m_annonce.debutCycle();
     Q_EMIT listesVidees();
     m_sectionsRestantes = m_comptes.sections();

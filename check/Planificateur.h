@@ -11,6 +11,7 @@
 class ConnexionInternet;
 class DialogueCompte;
 class Reglages;
+class Trousseau;
 
 // The check scheduler and the check cycle. LancerVerification runs once a second; when the
 // interval has run out it decides: an information panel, or a pass over the accounts, one POP3
@@ -22,7 +23,7 @@ class Planificateur : public QObject
 
 public:
     Planificateur(ConnexionInternet &connexion, FichierComptes &comptes, Reglages &reglages,
-                  QObject *parent = nullptr);
+                  Trousseau &trousseau, QObject *parent = nullptr);
     ~Planificateur() override;
 
     // Tests use a loopback server and a short dialogue limit.
@@ -74,6 +75,7 @@ private:
     ConnexionInternet &m_connexion;
     FichierComptes &m_comptes;
     Reglages &m_reglages;
+    Trousseau &m_trousseau;
     DialogueCompte *m_dialogue;
 
     bool m_verificationActive = true;

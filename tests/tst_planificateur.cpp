@@ -33,6 +33,8 @@ private Q_SLOTS:
     void protocoleInconnu();
     void serveurMuetPuisCompteSuivant();
     void seulementLesNouveaux();
+    void motDePasseDuTrousseau_data();
+    void motDePasseDuTrousseau();
 };
 
 namespace {
@@ -94,7 +96,7 @@ struct Banc
 
     EnvironnementTest env;
     ServeurPop3Scripte serveur;
-    Planificateur planificateur{env.connexion, env.comptes, env.reglages};
+    Planificateur planificateur{env.connexion, env.comptes, env.reglages, env.trousseau};
     Journal journal{planificateur};
 };
 
@@ -408,6 +410,8 @@ void TestPlanificateur::lignesDuCycle()
     QCOMPARE(banc.serveur.recu(0), QByteArray("USER perso\r\nPASS p1\r\nSTAT\r\n"));
     QCOMPARE(banc.serveur.recu(2), QByteArray("USER dernier\r\nPASS p3\r\n"));
     QCOMPARE(banc.serveur.ecart(), QString());
+    // Passwords kept in the file: the keyring is never asked.
+    QVERIFY(banc.env.trousseau.journal.isEmpty());
 }
 
 void TestPlanificateur::fichierLuEnCoursDeCycle()
@@ -587,6 +591,69 @@ void TestPlanificateur::seulementLesNouveaux()
     }();
     QVERIFY(etat.contains("x5"));
     QVERIFY(!etat.contains("secret"));
+}
+
+void TestPlanificateur::motDePasseDuTrousseau_data()
+{
+    QTest::addColumn<QString>("trousseau");
+    QTest::addColumn<QString>("ligne");
+
+    const QString compte = QStringLiteral("ligne X [1 message reçu] | xxx");
+    const QString inaccessible = QStringLiteral("ligne X [ERREUR: trousseau inaccessible] | xxx");
+    QTest::newRow("il répond") << "répond" << compte;
+    QTest::newRow("il répond tard") << "tard" << compte;
+    QTest::newRow("verrouillé") << "verrou" << inaccessible;
+    QTest::newRow("il ne répond jamais") << "muet" << inaccessible;
+    // The answer that comes after the limit starts nothing.
+    QTest::newRow("il répond après la limite") << "trop tard" << inaccessible;
+    QTest::newRow("sans l'entrée du compte") << "absente" << "ligne X [ERREUR: mot de passe absent du trousseau] | xxx";
+}
+
+// With the passwords in the keyring, the cycle waits for its answer as it waits for a server, and
+// an account whose password does not come sends nothing. A password still in the file is used.
+void TestPlanificateur::motDePasseDuTrousseau()
+{
+    QFETCH(QString, trousseau);
+    QFETCH(QString, ligne);
+
+    const bool connecte = ligne.contains(QStringLiteral("reçu"));
+    QStringList scripts;
+    if (connecte)
+        scripts.append(session(QStringLiteral("x"), QStringLiteral("secret x"), QStringLiteral("+OK 1 10")));
+    scripts.append(session(QStringLiteral("y"), QStringLiteral("py"), QStringLiteral("+OK 2 20")));
+    Banc banc(scripts);
+    banc.env.reglages.ecrire(QStringLiteral("trousseau"), QStringLiteral("1"));
+    banc.env.ecrireComptes(section("X", "x", "", "", "OUI") + section("Y", "y", "py", "", "OUI"));
+    FauxTrousseau &faux = banc.env.trousseau;
+    if (trousseau != QLatin1String("absente"))
+        faux.entrees.insert(QStringLiteral("X|127.0.0.1|x"), QStringLiteral("secret x"));
+    faux.reponsesDifferees = trousseau.contains(QStringLiteral("tard"));
+    faux.muet = trousseau == QLatin1String("muet");
+    if (trousseau == QLatin1String("verrou"))
+        faux.panne = trousseau;
+    const bool limiteCourte = trousseau == QLatin1String("muet") || trousseau == QLatin1String("trop tard");
+    banc.planificateur.dialogue().setDelaiMaximal(limiteCourte ? 1000 : 5000);
+
+    banc.planificateur.LancerVerification();
+    if (trousseau == QLatin1String("tard")) {
+        QTRY_COMPARE(faux.enAttente(), 1);
+        QVERIFY(banc.planificateur.cycleEnCours());
+        QCOMPARE(banc.serveur.nombreConnexions(), 0);
+        QVERIFY(faux.repondre());
+    }
+    QVERIFY(banc.cycleTermine());
+    if (trousseau == QLatin1String("trop tard")) {
+        QVERIFY(faux.repondre());
+        QCoreApplication::processEvents();
+    }
+
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({ligne, QStringLiteral("ligne Y [2 messages reçus] | xxx")}));
+    QCOMPARE(faux.journal, QStringList({QStringLiteral("lire X|127.0.0.1|x")}));
+    QCOMPARE(banc.serveur.nombreConnexions(), connecte ? 2 : 1);
+    QCOMPARE(banc.serveur.recu(0), connecte ? QByteArray("USER x\r\nPASS secret x\r\nSTAT\r\n")
+                                            : QByteArray("USER y\r\nPASS py\r\nSTAT\r\n"));
+    QCOMPARE(banc.serveur.ecart(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestPlanificateur)

@@ -16,7 +16,7 @@ const QList<std::pair<QString, QString>> ValeursParDefaut = {
     {"temps affichage", "10"},           {"temps verification", "10"},
     {"verification", "0"},               {"demarrage", "1"},
     {"affichage zero message", "0"},     {"connexion inactive", "0"},
-    {"nouveaux seulement", "0"},
+    {"nouveaux seulement", "0"},         {"trousseau", "0"},
 };
 }
 
@@ -132,8 +132,10 @@ private Q_SLOTS:
         QCOMPARE(reglages.lire("affichage zero message"), QString("0"));
         // An older settings store gets the new-message mode off: nothing changes for its user.
         QCOMPARE(reglages.lire("nouveaux seulement"), QString("0"));
+        // And its passwords stay in the account file.
+        QCOMPARE(reglages.lire("trousseau"), QString("0"));
         QCOMPARE(reglages.lire("temps verification"), QString());
-        QCOMPARE(clesStockees().size(), 5);
+        QCOMPARE(clesStockees().size(), 6);
     }
 };
 

@@ -51,6 +51,7 @@ inline QMap<QString, QString> reglagesPremierDemarrage()
         {QStringLiteral("affichage zero message"), QStringLiteral("0")},
         {QStringLiteral("connexion inactive"), QStringLiteral("0")},
         {QStringLiteral("nouveaux seulement"), QStringLiteral("0")},
+        {QStringLiteral("trousseau"), QStringLiteral("0")},
     };
 }
 
@@ -87,7 +88,7 @@ public:
         , demarrage(cleDemarrage ? *cleDemarrage : env.demarrage)
         , dialogues(faussesBoites ? *faussesBoites : env.dialogues)
         , services(Services::Plateforme{env.dossiers, dialogues, env.bureau, env.horloge, env.connexion, env.son,
-                                        demarrage},
+                                        demarrage, env.trousseau},
                    env.reglages, env.comptes)
     {
         for (auto valeur = reglages.cbegin(); valeur != reglages.cend(); ++valeur)

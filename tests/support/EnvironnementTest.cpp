@@ -24,7 +24,7 @@ EnvironnementTest::EnvironnementTest(Disposition disposition)
     : dossiers(disposer(temporaire, disposition))
     , reglages(temporaire.filePath(QStringLiteral("reglages.ini")))
     , comptes(Services::CheminApplication(dossiers.donnees) + QStringLiteral("config.ini"))
-    , services(Services::Plateforme{dossiers, dialogues, bureau, horloge, connexion, son, demarrage}, reglages,
+    , services(Services::Plateforme{dossiers, dialogues, bureau, horloge, connexion, son, demarrage, trousseau}, reglages,
                comptes)
 {
 }

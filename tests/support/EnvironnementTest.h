@@ -4,6 +4,7 @@
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "tests/support/Factices.h"
+#include "tests/support/FauxTrousseau.h"
 
 #include <QTemporaryDir>
 
@@ -34,6 +35,7 @@ public:
     FausseConnexion connexion;
     FauxSon son;
     FausseCleDemarrage demarrage;
+    FauxTrousseau trousseau;
     Reglages reglages;
     FichierComptes comptes;
     Services services;

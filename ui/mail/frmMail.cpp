@@ -91,7 +91,7 @@ frmMail::frmMail(Services &services, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                           | Qt::X11BypassWindowManagerHint)
     , m_services(services)
-    , m_planificateur(services.connexion(), services.comptes(), services.reglages())
+    , m_planificateur(services.connexion(), services.comptes(), services.reglages(), services.trousseau())
     , m_glissement(Largeur)
     , Timer1(this)
     , Timer2(this)

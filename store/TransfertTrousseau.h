@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/DemandeTrousseau.h"
+#include "store/FichierComptes.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class Reglages;
+class Trousseau;
+
+// Moves the accounts' passwords between the account file and the desktop's keyring, one account
+// after the other, so that each password is at every moment in the file, in the keyring or in
+// both: it leaves the file only once the keyring confirmed it stored it, and leaves the keyring
+// only once the file holds it again.
+class TransfertTrousseau : public QObject
+{
+    Q_OBJECT
+
+public:
+    TransfertTrousseau(FichierComptes &comptes, Reglages &reglages, Trousseau &trousseau,
+                       QObject *parent = nullptr);
+
+    void setDelaiMaximal(int millisecondes) { m_demande.setDelaiMaximal(millisecondes); }
+
+    // Into the keyring. The setting turns "1" first, so that a check meanwhile asks the keyring
+    // for a password already gone from the file. The first move takes every account; a later one
+    // the passwords that the file still holds. When not one could go, the setting is put back.
+    void versLeTrousseau();
+    // Back into the file. Once every password is back the setting turns "0"; the entries of the
+    // passwords back in the file are then removed. One that cannot come back keeps the setting.
+    void versLeFichier();
+    bool enCours() const { return m_enCours; }
+
+Q_SIGNALS:
+    // One sentence per account that could not be moved, or per entry left behind; empty when
+    // everything went.
+    void termine(const QStringList &echecs);
+
+private:
+    void placerSuivant();
+    void ramenerSuivant();
+    void effacerSuivant();
+    void finir();
+    // The account is still the one the move began with: the accounts page may change it meanwhile.
+    bool inchange(const Compte &compte) const;
+
+    FichierComptes &m_comptes;
+    Reglages &m_reglages;
+    Trousseau &m_trousseau;
+    DemandeTrousseau m_demande;
+    bool m_enCours = false;
+    QList<Compte> m_restants;
+    QList<Compte> m_aEffacer;
+    QStringList m_echecs;
+    // Into the keyring: what the setting was, and how many accounts were tried and went.
+    QString m_reglagePrecedent;
+    int m_essayes = 0;
+    int m_places = 0;
+    // Back into the file: an account whose password stays in the keyring keeps the setting on.
+    bool m_resteDansLeTrousseau = false;
+};

@@ -1,0 +1,275 @@
+#include "store/CleTrousseau.h"
+#include "store/TransfertTrousseau.h"
+#include "tests/support/EnvironnementTest.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// Moving the passwords between the account file and a keyring that answers, refuses, goes away
+// or stays silent: at every step each password is in the file, in the keyring or both.
+class TestTransfertTrousseau : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void allerEtRetour();
+    void laisseLeFichierAvantLaConfirmation();
+    void echecsVersLeTrousseau_data();
+    void echecsVersLeTrousseau();
+    void secondPassageNeToucheQueLeFichier();
+    void compteChangeEntreTemps();
+    void echecsVersLeFichier_data();
+    void echecsVersLeFichier();
+};
+
+namespace {
+
+const QByteArray Comptes = ";Vigipost\n\n"
+                           "[Perso]\nserveur=pop.perso.invalid\nutilisateur=jean\npasse=secret perso\nurl=\nverification=OUI\n\n"
+                           "[Ancien]\nserveur=\nutilisateur=\npasse=\nurl=\nverification=OUI\n\n"
+                           "[Travail]\nserveur=pop.travail.invalid\nutilisateur=jd\npasse=\" \"entre guillemets\" \"\nurl=\nverification=NON\n\n"
+                           "[Club]\nserveur=imap.club.invalid\nutilisateur=jd\npasse=club|\xe9\\\nurl=\nverification=OUI\nprotocole=IMAP\n";
+const QStringList Noms = {QStringLiteral("Perso"), QStringLiteral("Travail"), QStringLiteral("Club")};
+const QStringList Passes = {QStringLiteral("secret perso"), QStringLiteral(" \"entre guillemets\" "),
+                            QStringLiteral("club|é\\")};
+
+struct Banc
+{
+    Banc()
+    {
+        env.reglages.ecrire(QStringLiteral("trousseau"), QStringLiteral("0"));
+        env.ecrireComptes(Comptes);
+        original = env.lireComptes();
+    }
+
+    QString cle(const QString &nom) const { return CleTrousseau(env.comptes.compte(nom)); }
+
+    // Runs one move to its end; what it reported.
+    QStringList deplacer(void (TransfertTrousseau::*sens)())
+    {
+        QSignalSpy fin(&transfert, &TransfertTrousseau::termine);
+        (transfert.*sens)();
+        if (!fin.wait(5000))
+            return {QStringLiteral("jamais terminé")};
+        return fin.first().first().toStringList();
+    }
+
+    // Where each account's password is now: "fichier", "trousseau" or "les deux", never lost.
+    QStringList emplacements() const
+    {
+        QStringList lieux;
+        for (int index = 0; index < Noms.size(); ++index) {
+            const bool fichier = env.comptes.LireIni(Noms[index], QStringLiteral("passe")) == Passes[index];
+            const bool trousseau = env.trousseau.entrees.value(cle(Noms[index])) == Passes[index];
+            lieux.append(fichier && trousseau ? QStringLiteral("les deux")
+                         : fichier            ? QStringLiteral("fichier")
+                         : trousseau          ? QStringLiteral("trousseau")
+                                              : QStringLiteral("perdu"));
+        }
+        return lieux;
+    }
+
+    QString reglage() const { return env.reglages.lire(QStringLiteral("trousseau")); }
+
+    EnvironnementTest env;
+    TransfertTrousseau transfert{env.comptes, env.reglages, env.trousseau};
+    QByteArray original;
+};
+
+QByteArray sansMotsDePasse(QByteArray texte)
+{
+    for (const QByteArray &ligne : {QByteArray("passe=secret perso\r\n"), QByteArray("passe=\" \"entre guillemets\" \"\r\n"),
+                                   QByteArray("passe=club|\xe9\\\r\n")})
+        texte.replace(ligne, "passe=\r\n");
+    return texte;
+}
+
+}
+
+void TestTransfertTrousseau::allerEtRetour()
+{
+    Banc banc;
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau), QStringList());
+    QCOMPARE(banc.reglage(), QStringLiteral("1"));
+    QCOMPARE(banc.emplacements(), QStringList({"trousseau", "trousseau", "trousseau"}));
+    // Only the passwords changed in the file; the removed account has no entry.
+    QCOMPARE(banc.env.lireComptes(), sansMotsDePasse(banc.original));
+    QCOMPARE(banc.env.trousseau.entrees.size(), 3);
+    QCOMPARE(banc.env.trousseau.entrees.firstKey(), QStringLiteral("Club|imap.club.invalid|jd"));
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeFichier), QStringList());
+    QCOMPARE(banc.reglage(), QStringLiteral("0"));
+    QCOMPARE(banc.env.lireComptes(), banc.original);
+    QVERIFY(banc.env.trousseau.entrees.isEmpty());
+    // Every password was back in the file before the first entry was removed.
+    QCOMPARE(banc.env.trousseau.journal.mid(3, 3).filter(QStringLiteral("lire ")).size(), 3);
+    QCOMPARE(banc.env.trousseau.journal.mid(6).filter(QStringLiteral("effacer ")).size(), 3);
+}
+
+void TestTransfertTrousseau::laisseLeFichierAvantLaConfirmation()
+{
+    Banc banc;
+    banc.env.trousseau.reponsesDifferees = true;
+    QSignalSpy fin(&banc.transfert, &TransfertTrousseau::termine);
+
+    banc.transfert.versLeTrousseau();
+    // The setting comes first: a check meanwhile knows to ask the keyring.
+    QCOMPARE(banc.reglage(), QStringLiteral("1"));
+    QCOMPARE(banc.env.lireComptes(), banc.original);
+    QVERIFY(banc.env.trousseau.repondre());
+    QCOMPARE(banc.emplacements(), QStringList({"trousseau", "fichier", "fichier"}));
+    QVERIFY(banc.env.trousseau.repondre());
+    QVERIFY(banc.env.trousseau.repondre());
+    QCOMPARE(fin.size(), 1);
+    QCOMPARE(banc.emplacements(), QStringList({"trousseau", "trousseau", "trousseau"}));
+}
+
+void TestTransfertTrousseau::echecsVersLeTrousseau_data()
+{
+    QTest::addColumn<QString>("panne");
+    QTest::addColumn<QStringList>("lieux");
+    QTest::addColumn<QStringList>("echecs");
+    QTest::addColumn<QString>("reglage");
+
+    const QString dansLeFichier = QStringLiteral(" n'a pas pu être placé dans le trousseau (%1) : il reste dans le "
+                                                 "fichier des comptes.");
+    const auto echec = [&](const QString &nom, const QString &raison) {
+        return QStringLiteral("Le mot de passe du compte <") + nom + QStringLiteral(">") + dansLeFichier.arg(raison);
+    };
+    QTest::newRow("une écriture refusée")
+        << "refus" << QStringList({"trousseau", "fichier", "trousseau"})
+        << QStringList({echec("Travail", "écriture refusée")}) << "1";
+    QTest::newRow("le trousseau disparaît")
+        << "disparition" << QStringList({"trousseau", "fichier", "fichier"})
+        << QStringList({echec("Travail", "le trousseau a disparu"), echec("Club", "le trousseau a disparu")}) << "1";
+    // Nothing went: the setting is put back and the file is untouched.
+    QTest::newRow("verrouillé") << "verrou" << QStringList({"fichier", "fichier", "fichier"})
+                                << QStringList({echec("Perso", "verrou"), echec("Travail", "verrou"),
+                                                echec("Club", "verrou")})
+                                << "0";
+    QTest::newRow("silencieux") << "muet" << QStringList({"fichier", "fichier", "fichier"})
+                                << QStringList({echec("Perso", "le trousseau n'a pas répondu à temps"),
+                                                echec("Travail", "le trousseau n'a pas répondu à temps"),
+                                                echec("Club", "le trousseau n'a pas répondu à temps")})
+                                << "0";
+}
+
+void TestTransfertTrousseau::echecsVersLeTrousseau()
+{
+    QFETCH(QString, panne);
+    QFETCH(QStringList, lieux);
+    QFETCH(QStringList, echecs);
+    QFETCH(QString, reglage);
+
+    Banc banc;
+    FauxTrousseau &trousseau = banc.env.trousseau;
+    if (panne == QLatin1String("refus"))
+        trousseau.ecrituresRefusees.insert(banc.cle(QStringLiteral("Travail")));
+    else if (panne == QLatin1String("disparition"))
+        trousseau.reussitesAvantPanne = 1;
+    else if (panne == QLatin1String("verrou"))
+        trousseau.panne = panne;
+    else
+        trousseau.muet = true;
+    banc.transfert.setDelaiMaximal(panne == QLatin1String("muet") ? 20 : 5000);
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau), echecs);
+    QCOMPARE(banc.emplacements(), lieux);
+    QCOMPARE(banc.reglage(), reglage);
+    if (reglage == QLatin1String("0"))
+        QCOMPARE(banc.env.lireComptes(), banc.original);
+}
+
+// Once the setting is on, moving again takes only what the file still holds: an entry already in
+// the keyring is never written over with the file's empty value.
+void TestTransfertTrousseau::secondPassageNeToucheQueLeFichier()
+{
+    Banc banc;
+    banc.env.trousseau.ecrituresRefusees.insert(banc.cle(QStringLiteral("Club")));
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau).size(), 1);
+    banc.env.trousseau.ecrituresRefusees.clear();
+    banc.env.trousseau.journal.clear();
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau), QStringList());
+    QCOMPARE(banc.env.trousseau.journal, QStringList({QStringLiteral("ecrire ") + banc.cle(QStringLiteral("Club"))}));
+    QCOMPARE(banc.emplacements(), QStringList({"trousseau", "trousseau", "trousseau"}));
+}
+
+// The accounts page may change a password while its move waits for the keyring: the file keeps
+// the newer one.
+void TestTransfertTrousseau::compteChangeEntreTemps()
+{
+    Banc banc;
+    banc.env.trousseau.reponsesDifferees = true;
+    QSignalSpy fin(&banc.transfert, &TransfertTrousseau::termine);
+    banc.transfert.versLeTrousseau();
+    QVERIFY(banc.env.comptes.EcrireIni(QStringLiteral("Perso"), QStringLiteral("passe"), QStringLiteral("nouveau")));
+    while (banc.env.trousseau.repondre()) {
+    }
+
+    QCOMPARE(fin.size(), 1);
+    QCOMPARE(fin.first().first().toStringList(),
+             QStringList({"Le mot de passe du compte <Perso> est dans le trousseau mais n'a pas pu être retiré du "
+                          "fichier des comptes."}));
+    QCOMPARE(banc.env.comptes.LireIni(QStringLiteral("Perso"), QStringLiteral("passe")), QStringLiteral("nouveau"));
+}
+
+void TestTransfertTrousseau::echecsVersLeFichier_data()
+{
+    QTest::addColumn<QString>("panne");
+    QTest::addColumn<QStringList>("lieux");
+    QTest::addColumn<QStringList>("echecs");
+    QTest::addColumn<QString>("reglage");
+
+    const QString disparu = QStringLiteral("le trousseau a disparu");
+    QTest::newRow("le trousseau disparaît")
+        << "disparition" << QStringList({"les deux", "trousseau", "trousseau"})
+        << QStringList({"Le mot de passe du compte <Travail> n'a pas pu être lu dans le trousseau (" + disparu
+                            + ") : il y reste.",
+                        "Le mot de passe du compte <Club> n'a pas pu être lu dans le trousseau (" + disparu
+                            + ") : il y reste.",
+                        "Le mot de passe du compte <Perso> est revenu dans le fichier des comptes mais n'a pas pu "
+                        "être effacé du trousseau (" + disparu + ")."})
+        << "1";
+    // Back in the file, the passwords are safe: an entry left behind does not keep the setting.
+    QTest::newRow("effacement refusé")
+        << "effacement" << QStringList({"les deux", "les deux", "les deux"})
+        << QStringList({"Le mot de passe du compte <Perso> est revenu dans le fichier des comptes mais n'a pas pu "
+                        "être effacé du trousseau (" + disparu + ").",
+                        "Le mot de passe du compte <Travail> est revenu dans le fichier des comptes mais n'a pas pu "
+                        "être effacé du trousseau (" + disparu + ").",
+                        "Le mot de passe du compte <Club> est revenu dans le fichier des comptes mais n'a pas pu "
+                        "être effacé du trousseau (" + disparu + ")."})
+        << "0";
+    QTest::newRow("une entrée manquante")
+        << "absente" << QStringList({"fichier", "perdu", "fichier"})
+        << QStringList({"Le compte <Travail> n'a pas de mot de passe dans le trousseau : saisissez-le de nouveau "
+                        "dans la page des comptes."})
+        << "0";
+}
+
+void TestTransfertTrousseau::echecsVersLeFichier()
+{
+    QFETCH(QString, panne);
+    QFETCH(QStringList, lieux);
+    QFETCH(QStringList, echecs);
+    QFETCH(QString, reglage);
+
+    Banc banc;
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau), QStringList());
+    FauxTrousseau &trousseau = banc.env.trousseau;
+    if (panne == QLatin1String("disparition"))
+        trousseau.reussitesAvantPanne = 1;
+    else if (panne == QLatin1String("effacement"))
+        trousseau.reussitesAvantPanne = 3;
+    else
+        trousseau.entrees.remove(banc.cle(QStringLiteral("Travail")));
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeFichier), echecs);
+    QCOMPARE(banc.emplacements(), lieux);
+    QCOMPARE(banc.reglage(), reglage);
+}
+
+QTEST_GUILESS_MAIN(TestTransfertTrousseau)
+#include "tst_transferttrousseau.moc"
