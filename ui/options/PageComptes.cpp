@@ -1,11 +1,14 @@
 #include "ui/options/PageComptes.h"
 
+#include "app/DemandeTrousseau.h"
 #include "app/Dialogues.h"
 #include "app/FiltreClic.h"
 #include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "check/DialogueCompte.h"
+#include "store/CleTrousseau.h"
+#include "store/Reglages.h"
 #include "store/Windows1252.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"
@@ -123,6 +126,7 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
     , m_essai(new DialogueCompte(this))
+    , m_demandeTrousseau(new DemandeTrousseau(this))
 {
     construire();
     connect(lstComptes, &QListWidget::currentRowChanged, this, &PageComptes::lstComptes_Click);
@@ -143,6 +147,7 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     connect(cboProtocole, &QComboBox::currentIndexChanged, this, &PageComptes::cboProtocole_Click);
     connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
     cmdTester->setEnabled(false);
+    connect(txtComptes[Passe], &QLineEdit::textEdited, this, [this] { m_passeDuTrousseau = false; });
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
     connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
@@ -270,6 +275,8 @@ void PageComptes::lstComptes_Click()
     const bool choisi = selection != nullptr;
     cmdComptes[Supprimer]->setEnabled(choisi);
     cmdComptes[Modifier]->setEnabled(choisi);
+    m_demandeTrousseau->abandonner();
+    m_passeDuTrousseau = false;
     if (!choisi) {
         for (int champ = Nom; champ <= Passe; ++champ)
             txtComptes[champ]->clear();
@@ -290,6 +297,14 @@ void PageComptes::lstComptes_Click()
     // makes it usable, with the ordinary verification.
     const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
     m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
+    if (!trousseauActif() || !compte.passe.isEmpty())
+        return;
+    // The box shows the stored password's length, once the keyring has answered.
+    m_passeDuTrousseau = true;
+    m_demandeTrousseau->lire(m_services.trousseau(), CleTrousseau(compte), [this](const Trousseau::Reponse &reponse) {
+        if (reponse.etat == Trousseau::Etat::Reussi && m_passeDuTrousseau)
+            ZoneTexte::ecrire(txtComptes[Passe], reponse.secret);
+    });
 }
 
 void PageComptes::afficherConnexion(std::optional<Protocole> protocole, std::optional<Securite> securite,
@@ -412,13 +427,15 @@ void PageComptes::ajouterCompte()
 
     Compte compte = compteSaisi();
     compte.verification = CleCompte::Oui;
-    if (!ecrire(nom, valeursAEcrire(compte))) {
-        signalerEchecEcriture(QStringLiteral("d'ajouter"), nom);
-        return;
-    }
-    lstComptes->addItem(nom);
-    m_services.dialogues().message(this, QStringLiteral("Le compte <") + nom + QStringLiteral("> a été ajouté."));
-    selectionner(ligneDe(nom));
+    rangerPasse(compte, QStringLiteral("d'ajouter"), [this, nom](const Compte &aEcrire) {
+        if (!ecrire(nom, valeursAEcrire(aEcrire))) {
+            signalerEchecEcriture(QStringLiteral("d'ajouter"), nom);
+            return;
+        }
+        lstComptes->addItem(nom);
+        m_services.dialogues().message(this, QStringLiteral("Le compte <") + nom + QStringLiteral("> a été ajouté."));
+        selectionner(ligneDe(nom));
+    });
 }
 
 void PageComptes::supprimerCompte()
@@ -431,6 +448,7 @@ void PageComptes::supprimerCompte()
             this, QStringLiteral("Êtes vous sûr(e) de vouloir supprimer le compte selectionné <") + nom
                       + QStringLiteral("> ?")))
         return;
+    const Compte supprime = m_services.comptes().compte(nom);
     const bool ecrit = ecrire(nom, {{CleCompte::Serveur, QString()},
                                     {CleCompte::Utilisateur, QString()},
                                     {CleCompte::Passe, QString()},
@@ -439,6 +457,8 @@ void PageComptes::supprimerCompte()
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
         return;
     }
+    if (trousseauActif())
+        effacerEntree(supprime);
     {
         // Taking the entry out must not show its neighbour's fields: the list is filled again below.
         const QSignalBlocker sansSelection(lstComptes);
@@ -469,21 +489,87 @@ void PageComptes::modifierCompte()
     if (!saisieEnregistrable(Serveur) || !connexionEnClairAcceptee(nomChoisi))
         return;
 
-    if (!ecrire(nomChoisi, valeursAEcrire(compteSaisi()))) {
-        signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
+    const Compte ancien = m_services.comptes().compte(nomChoisi);
+    const Compte compte = compteSaisi();
+    const auto ecrireFichier = [this, nomChoisi, ligne, ancien](const Compte &aEcrire) {
+        if (!ecrire(nomChoisi, valeursAEcrire(aEcrire))) {
+            signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
+            return;
+        }
+        // Another server or user: the password now lives under another key.
+        if (trousseauActif() && ancien.passe.isEmpty() && CleTrousseau(ancien) != CleTrousseau(aEcrire))
+            effacerEntree(ancien);
+        m_services.dialogues().message(this,
+                                       QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
+        // Emptied, then filled again from the file: the fields show what was stored.
+        selectionner(-1);
+        selectionner(ligne);
+    };
+    // The password shown came from the keyring, untouched, and stays under the same key.
+    if (m_passeDuTrousseau && CleTrousseau(ancien) == CleTrousseau(compte)) {
+        Compte sansPasse = compte;
+        sansPasse.passe.clear();
+        ecrireFichier(sansPasse);
         return;
     }
-    m_services.dialogues().message(this, QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
-    // Emptied, then filled again from the file: the fields show what was stored.
-    selectionner(-1);
-    selectionner(ligne);
+    rangerPasse(compte, QStringLiteral("de modifier"), ecrireFichier);
+}
+
+bool PageComptes::trousseauActif() const
+{
+    return m_services.reglages().lire(CleReglage::Trousseau) == QLatin1String("1");
+}
+
+void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
+                              std::function<void(const Compte &)> ecrireFichier)
+{
+    if (!trousseauActif()) {
+        ecrireFichier(compte);
+        return;
+    }
+    // Nothing else happens on the page until the keyring has answered.
+    setEnabled(false);
+    m_demandeTrousseau->ecrire(m_services.trousseau(), CleTrousseau(compte), compte.passe,
+                               [this, compte, operation, ecrireFichier](const Trousseau::Reponse &reponse) {
+        setEnabled(true);
+        if (reponse.etat != Trousseau::Etat::Reussi) {
+            m_services.dialogues().message(
+                this,
+                QStringLiteral("Impossible ") + operation + QStringLiteral(" le compte <") + compte.nom
+                    + QStringLiteral(">.") + FinDeLigne
+                    + QStringLiteral("Le trousseau du bureau n'a pas pu garder son mot de passe (") + reponse.detail
+                    + QStringLiteral(")."),
+                Dialogues::Icone::Critique);
+            return;
+        }
+        Compte sansPasse = compte;
+        sansPasse.passe.clear();
+        ecrireFichier(sansPasse);
+    });
+}
+
+void PageComptes::effacerEntree(const Compte &compte)
+{
+    m_services.trousseau().effacer(CleTrousseau(compte), this, [this, compte](const Trousseau::Reponse &reponse) {
+        if (reponse.etat == Trousseau::Etat::Inaccessible)
+            m_services.dialogues().message(this,
+                                           QStringLiteral("Le mot de passe du compte <") + compte.nom
+                                               + QStringLiteral("> n'a pas pu être effacé du trousseau (")
+                                               + reponse.detail + QStringLiteral(")."),
+                                           Dialogues::Icone::Avertissement);
+    });
 }
 
 void PageComptes::cmdTester_Click()
 {
     // The values typed are tested whether or not they are saved, under a name that may be taken.
-    if (nouveauCompteValide() && saisieEnregistrable(Nom))
-        lancerEssai(compteSaisi());
+    if (!nouveauCompteValide() || !saisieEnregistrable(Nom))
+        return;
+    Compte compte = compteSaisi();
+    // The stored password is the keyring's to give, at the test's own time.
+    if (m_passeDuTrousseau)
+        compte.passe.clear();
+    lancerEssai(compte);
 }
 
 void PageComptes::lancerEssai(const Compte &compte)
@@ -492,6 +578,7 @@ void PageComptes::lancerEssai(const Compte &compte)
     m_essaiEnCours = true;
     txtComptes_Change();
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_essai->setTrousseau(trousseauActif() ? &m_services.trousseau() : nullptr);
     m_essai->demarrer(compte);
 }
 

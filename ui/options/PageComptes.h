@@ -6,8 +6,10 @@
 #include <QFrame>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
+class DemandeTrousseau;
 class DialogueCompte;
 class QComboBox;
 class QLabel;
@@ -18,7 +20,8 @@ class Services;
 
 // The accounts page of the options window: lists, adds, changes and removes the accounts of the
 // account file, and tests the values typed against the server. Each button writes its keys at
-// once; there is no separate save.
+// once; there is no separate save. When the user keeps the passwords in the desktop's keyring,
+// a password goes there first and the file keeps an empty one.
 class PageComptes : public QFrame
 {
     Q_OBJECT
@@ -70,6 +73,14 @@ private:
     void essaiTermine();
     // Offers to trust the certificate that the test refused; once trusted, it is tested again.
     void proposerConfiance();
+
+    // The user keeps the passwords in the keyring.
+    bool trousseauActif() const;
+    // Stores the account's password where it belongs, then hands `ecrireFichier` the account as
+    // the file is to hold it; when the keyring fails, says so and writes nothing.
+    void rangerPasse(const Compte &compte, const QString &operation, std::function<void(const Compte &)> ecrireFichier);
+    // Removes an account's keyring entry; says so when the keyring fails.
+    void effacerEntree(const Compte &compte);
 
     void apparenceLienURL();
     // Shows a refusal; the box at fault gets the focus, its text selected when asked.
@@ -123,4 +134,8 @@ private:
     // The account of the test under way or just ended: the boxes may change meanwhile.
     Compte m_compteEssaye;
     bool m_essaiEnCours = false;
+    // The password of the account selected, read from the keyring, and then what is stored there.
+    DemandeTrousseau *m_demandeTrousseau;
+    // The password box shows the selected account's keyring password, untouched by the user.
+    bool m_passeDuTrousseau = false;
 };

@@ -1,12 +1,14 @@
 #include "ui/options/PageParametres.h"
 
 #include "app/CleDemarrage.h"
+#include "app/DemandeTrousseau.h"
 #include "app/Dialogues.h"
 #include "app/Services.h"
 #include "app/SortieSon.h"
 #include "app/Twips.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
+#include "store/TransfertTrousseau.h"
 #include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/EchecsEcriture.h"
@@ -22,11 +24,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString NomEntreeDemarrage = QStringLiteral("Vigipost");
+const QString InfobulleTrousseau = QStringLiteral("Garder les mots de passe des comptes dans le trousseau du bureau "
+                                                  "plutôt que dans le fichier des comptes");
+// No account's key looks like this one: asking for it only shows whether a keyring answers.
+const QString CleSonde = QStringLiteral("sonde");
 
 QString drapeau(bool coche)
 {
@@ -69,6 +76,8 @@ PageParametres::PageParametres(Services &services, frmMail &fenetre, const PageC
     , m_services(services)
     , m_fenetre(fenetre)
     , m_pageComptes(pageComptes)
+    , m_sonde(new DemandeTrousseau(this))
+    , m_transfert(new TransfertTrousseau(services.comptes(), services.reglages(), services.trousseau(), this))
 {
     construire();
     optVerification[TousLesComptes]->setChecked(true);
@@ -85,6 +94,12 @@ PageParametres::PageParametres(Services &services, frmMail &fenetre, const PageC
         connect(cmdSon[index], &QPushButton::clicked, this, [this, index] { cmdSon_Click(index); });
     connect(txtSon, &QLineEdit::textChanged, this, &PageParametres::txtSon_Change);
     connect(cmdValiderParametres, &QPushButton::clicked, this, &PageParametres::cmdValiderParametres_Click);
+    // The box shows where the passwords ended up, before the page says why.
+    connect(m_transfert, &TransfertTrousseau::termine, this, [this] {
+        chkTrousseau->setChecked(m_services.reglages().lire(CleReglage::Trousseau) == QLatin1String("1"));
+        cmdValiderParametres->setEnabled(true);
+        chkTrousseau->setEnabled(true);
+    });
 }
 
 void PageParametres::construire()
@@ -125,45 +140,47 @@ void PageParametres::construire()
     lstVerification->setToolTip(QStringLiteral("Comptes à vérifier"));
     lstVerification->setAccessibleName(lstVerification->toolTip());
     avecMain(lstVerification);
-    Twips::placer(lstVerification, 2580, 1020, 1995, 1185);
+    Twips::placer(lstVerification, 2580, 1020, 1995, 945);
 
     QLabel *debutSecondes =
-        ajouterLibelle(this, QStringLiteral("Afficher la fenêtre des messages pendant"), 180, 2400, 3090, 195);
+        ajouterLibelle(this, QStringLiteral("Afficher la fenêtre des messages pendant"), 180, 2160, 3090, 195);
     cboTempsSecondes = listeDeroulante(this,
                                        {QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
                                         QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("30"),
                                         QStringLiteral("35"), QStringLiteral("40"), QStringLiteral("45"),
                                         QStringLiteral("50"), QStringLiteral("55"), QStringLiteral("60")},
                                        QStringLiteral("Temps d'affichage de la fenêtre des messages"),
-                                       3300, 2340, 675);
+                                       3300, 2100, 675);
     debutSecondes->setBuddy(cboTempsSecondes);
-    ajouterLibelle(this, QStringLiteral("secondes"), 4020, 2400, 735, 195)->setBuddy(cboTempsSecondes);
+    ajouterLibelle(this, QStringLiteral("secondes"), 4020, 2160, 735, 195)->setBuddy(cboTempsSecondes);
 
-    QLabel *libelleSon = ajouterLibelle(this, QStringLiteral("Son:"), 180, 2700, 1000, 195);
+    QLabel *libelleSon = ajouterLibelle(this, QStringLiteral("Son:"), 180, 2460, 1000, 195);
     txtSon = new QLineEdit(this);
     libelleSon->setBuddy(txtSon);
     txtSon->setToolTip(QStringLiteral("Son émis lors de la vérification"));
-    Twips::placer(txtSon, 180, 2940, 4395, 315);
-    cmdSon[Apercu] = ajouterBouton(this, QString(), QStringLiteral("Aperçu du son"), 180, 3300, 375, 315);
+    Twips::placer(txtSon, 180, 2700, 4395, 315);
+    cmdSon[Apercu] = ajouterBouton(this, QString(), QStringLiteral("Aperçu du son"), 180, 3060, 375, 315);
     cmdSon[Apercu]->setIcon(QIcon(QStringLiteral(":/icons/lecture.png")));
     cmdSon[Apercu]->setAccessibleName(cmdSon[Apercu]->toolTip());
     cmdSon[Apercu]->setIconSize(QSize(9, 9));
     cmdSon[ParcourirSon] = ajouterBouton(this, QStringLiteral("&Parcourir"), QStringLiteral("Rechercher un son"),
-                                         3060, 3300, 1515, 315);
+                                         3060, 3060, 1515, 315);
 
-    ajouterLigne(this, 3720, 120, 4560);
+    ajouterLigne(this, 3480, 120, 4560);
     const QString texteConnexion = QStringLiteral("Ne pas afficher si la connexion Internet est inactive");
-    chkConnexionInactive = caseACocher(this, texteConnexion, texteConnexion, 3780, 4395, 195);
+    chkConnexionInactive = caseACocher(this, texteConnexion, texteConnexion, 3540, 4395, 195);
     const QString texteAffichage = QStringLiteral("Ne pas afficher si il n'y a aucun message");
-    chkAffichage = caseACocher(this, texteAffichage, texteAffichage, 4020, 4335, 255);
+    chkAffichage = caseACocher(this, texteAffichage, texteAffichage, 3780, 4335, 255);
     chkNouveauxSeulement = caseACocher(this, QStringLiteral("M'avertir seulement des nouveaux messages"),
                                        QStringLiteral("Afficher la fenêtre seulement quand un message est arrivé "
                                                       "ou qu'un compte passe en erreur"),
-                                       4260, 4395, 195);
-    ajouterLigne(this, 4500, 120, 4560);
+                                       4020, 4395, 195);
+    ajouterLigne(this, 4260, 120, 4560);
     chkDemarrage = caseACocher(this, QStringLiteral("Activer le programme au démarrage de l'ordinateur"),
-                               QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4560,
+                               QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4320,
                                4395, 195);
+    chkTrousseau = caseACocher(this, QStringLiteral("Conserver les mots de passe dans le trousseau du bureau"),
+                               InfobulleTrousseau, 4560, 4395, 195);
     cmdValiderParametres = ajouterBouton(this, QStringLiteral("&Valider"), QStringLiteral("Valider les paramètres"),
                                          1680, 4860, 1215, 435);
 }
@@ -181,8 +198,23 @@ void PageParametres::charger()
     selectionnerValeur(cboTempsSecondes, reglages.lire(CleReglage::TempsAffichage));
     ZoneTexte::ecrire(txtSon, reglages.lire(CleReglage::Son));
     chkDemarrage->setChecked(reglages.lire(CleReglage::Demarrage) == QLatin1String("1"));
+    chkTrousseau->setChecked(reglages.lire(CleReglage::Trousseau) == QLatin1String("1"));
     if (m_pageComptes.nomsComptes().isEmpty())
         optVerification[TousLesComptes]->setChecked(true);
+    sonderTrousseau();
+}
+
+void PageParametres::sonderTrousseau()
+{
+    chkTrousseau->setEnabled(false);
+    chkTrousseau->setToolTip(QStringLiteral("Recherche du trousseau du bureau..."));
+    m_sonde->lire(m_services.trousseau(), CleSonde, [this](const Trousseau::Reponse &reponse) {
+        const bool disponible = reponse.etat != Trousseau::Etat::Inaccessible;
+        chkTrousseau->setEnabled(disponible && !m_transfert->enCours());
+        chkTrousseau->setToolTip(disponible ? InfobulleTrousseau
+                                            : QStringLiteral("Aucun trousseau du bureau ne répond (") + reponse.detail
+                                                  + QStringLiteral(")."));
+    });
 }
 
 void PageParametres::optVerification_Click(int index)
@@ -323,20 +355,54 @@ void PageParametres::enregistrer()
     ecrireReglage(CleReglage::ConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
     ecrireReglage(CleReglage::NouveauxSeulement, drapeau(chkNouveauxSeulement->isChecked()));
 
-    if (reglagesEcrits && comptesEcrits && entreeEcrite) {
-        m_services.dialogues().message(this, QStringLiteral("Les paramètres ont été enregistrés."));
-        return;
-    }
-    QString message = QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés.");
+    QStringList echecs;
     if (!reglagesEcrits)
-        message += FinDeLigne + EchecsEcriture::reglages();
+        echecs.append(EchecsEcriture::reglages());
     if (!comptesEcrits)
-        message += FinDeLigne + EchecsEcriture::fichierComptes(m_services.comptes());
+        echecs.append(EchecsEcriture::fichierComptes(m_services.comptes()));
     if (!entreeEcrite) {
-        message += FinDeLigne
-                   + (auDemarrage ? QStringLiteral("Le programme ne peut pas être activé au démarrage de l'ordinateur.")
+        echecs.append(auDemarrage ? QStringLiteral("Le programme ne peut pas être activé au démarrage de l'ordinateur.")
                                   : QStringLiteral("Le programme ne peut pas être désactivé au démarrage de "
                                                    "l'ordinateur."));
     }
-    m_services.dialogues().message(this, message, Dialogues::Icone::Critique);
+    if (!transfertDemande()) {
+        conclure(echecs);
+        return;
+    }
+    // The move answers later: the page waits for it, and says everything at once.
+    cmdValiderParametres->setEnabled(false);
+    chkTrousseau->setEnabled(false);
+    connect(m_transfert, &TransfertTrousseau::termine, this,
+            [this, echecs](const QStringList &echecsTrousseau) { conclure(echecs + echecsTrousseau); },
+            Qt::SingleShotConnection);
+    if (chkTrousseau->isChecked())
+        m_transfert->versLeTrousseau();
+    else
+        m_transfert->versLeFichier();
+}
+
+bool PageParametres::transfertDemande() const
+{
+    // A box that no keyring answered for leaves everything where it is.
+    if (!chkTrousseau->isEnabled())
+        return false;
+    const bool actif = m_services.reglages().lire(CleReglage::Trousseau) == QLatin1String("1");
+    if (!chkTrousseau->isChecked())
+        return actif;
+    if (!actif)
+        return true;
+    const QList<Compte> comptes = m_services.comptes().comptes();
+    return std::any_of(comptes.cbegin(), comptes.cend(), [](const Compte &compte) { return !compte.passe.isEmpty(); });
+}
+
+void PageParametres::conclure(const QStringList &echecs)
+{
+    if (echecs.isEmpty()) {
+        m_services.dialogues().message(this, QStringLiteral("Les paramètres ont été enregistrés."));
+        return;
+    }
+    m_services.dialogues().message(this,
+                                   QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés.") + FinDeLigne
+                                       + echecs.join(FinDeLigne),
+                                   Dialogues::Icone::Critique);
 }

@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <array>
 
+class DemandeTrousseau;
 class PageComptes;
+class TransfertTrousseau;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -14,7 +16,8 @@ class Services;
 class frmMail;
 
 // The parameters page of the options window: check interval, accounts to check, display time,
-// sound, log-on start and the two conditions under which the notification window stays hidden.
+// sound, the conditions under which the notification window stays hidden, log-on start and
+// where the passwords live.
 class PageParametres : public QFrame
 {
     Q_OBJECT
@@ -38,6 +41,7 @@ public:
     QCheckBox *chkAffichage;
     QCheckBox *chkNouveauxSeulement;
     QCheckBox *chkDemarrage;
+    QCheckBox *chkTrousseau;
     QPushButton *cmdValiderParametres;
 
 Q_SIGNALS:
@@ -53,6 +57,13 @@ private:
 
     bool pageValide();
     void enregistrer();
+    // Says what was saved, or what could not be, one line each.
+    void conclure(const QStringList &echecs);
+    // Asks whether a keyring answers; the box is usable only once one has.
+    void sonderTrousseau();
+    // The passwords are to move, into the keyring or back into the file: the box changed, or
+    // some are left in the file from an earlier move.
+    bool transfertDemande() const;
     // Lists the accounts of the accounts page, ticked after their `verification` key when asked.
     void remplirVerification(bool cochesDuFichier);
     bool auMoinsUnCompteCoche() const;
@@ -60,4 +71,6 @@ private:
     Services &m_services;
     frmMail &m_fenetre;
     const PageComptes &m_pageComptes;
+    DemandeTrousseau *m_sonde;
+    TransfertTrousseau *m_transfert;
 };
