@@ -12,7 +12,7 @@ class Trousseau
 public:
     enum class Etat {
         Reussi,
-        // No entry under this key: nothing to read, nothing to remove.
+        // No entry under this key to read. Removing one that is not there may answer either.
         Absent,
         // Locked, refused, gone, or no keyring at all; `detail` gives the keyring's reason.
         Inaccessible,

@@ -9,6 +9,7 @@
 #include "app/LigneCommande.h"
 #include "app/Services.h"
 #include "app/SortieSonModule.h"
+#include "app/TrousseauSysteme.h"
 #include "app/frmIntro.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
@@ -82,7 +83,8 @@ int main(int argc, char *argv[])
         QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     SortieSonModule son(dossiers.module);
     CleDemarrageSysteme demarrage;
-    const Services::Plateforme plateforme{dossiers, dialogues, bureau, horloge, connexion, son, demarrage};
+    TrousseauSysteme trousseau;
+    const Services::Plateforme plateforme{dossiers, dialogues, bureau, horloge, connexion, son, demarrage, trousseau};
     Reglages reglages;
     FichierComptes comptes(Services::CheminApplication(dossiers.donnees) + QStringLiteral("config.ini"));
     Services services(plateforme, reglages, comptes);

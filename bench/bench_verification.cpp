@@ -5,6 +5,7 @@
 // says nothing. Run: bench_verification (Dovecot must be installed).
 
 #include "app/ConnexionInternet.h"
+#include "app/TrousseauSysteme.h"
 #include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
@@ -177,7 +178,9 @@ int main(int argc, char *argv[])
     ConnexionPresente connexion;
     FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
     Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
-    Planificateur planificateur(connexion, comptes, reglages);
+    // The passwords are in the account file: the keyring is never asked.
+    TrousseauSysteme trousseau;
+    Planificateur planificateur(connexion, comptes, reglages, trousseau);
     planificateur.dialogue().setAutorites(autorites);
 
     const QList<Mode> modes = {

@@ -11,9 +11,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.vigipost.example)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The keychain library opens libsecret at run time, where the libraries' list cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libsecret-1-0)
 # Found at run time, not linked: the system's authorities for secure accounts, Qt's French
-# texts for its own buttons, and the opener of the help pages.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, qt6-translations-l10n, xdg-utils")
+# texts for its own buttons, the opener of the help pages, and a keyring for the passwords.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, qt6-translations-l10n, xdg-utils, gnome-keyring")
 # The summary above becomes its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Vigipost vit dans la zone de notification du bureau et, à l'intervalle

@@ -64,7 +64,7 @@ int TestPop3Reel::script(const QStringList &arguments, QString &sortie)
 QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total,
                                    bool *glissement)
 {
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.trousseau);
     planificateur.dialogue().setAutorites(autorite);
     QStringList lignes;
     QObject::connect(&planificateur, &Planificateur::ligneAjoutee,
@@ -187,7 +187,7 @@ url=
 verification=OUI
 )");
 
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages);
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.trousseau);
     planificateur.dialogue().setPort(m_port);
     QStringList lignes, adresses;
     connect(&planificateur, &Planificateur::ligneAjoutee, this, [&](const QString &ligne, const QString &adresse) {

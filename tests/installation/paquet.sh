@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package made from the build, as scripts/paquet.sh makes it: its name, its fields
-# (section, maintainer, French description, dependencies read from the linked libraries) and
-# exactly the files of fichiers.txt under /usr.
+# (section, maintainer, French description, dependencies read from the linked libraries and the
+# one opened at run time, the keyring recommended) and exactly the files of fichiers.txt under /usr.
 #
 #   paquet.sh <dossier de construction> <version>
 #
@@ -35,11 +35,14 @@ dpkg-deb --field "$paquet"
 [[ "$(champ Maintainer)" == *"<"*"@"*">" ]] || echec "responsable sans adresse : $(champ Maintainer)"
 champ Description | grep -q "avertisseur de courrier" || echec "la description n'est pas la description française."
 dependances="$(champ Depends)"
+# libsecret-1-0 is opened at run time, so it is declared rather than read from the libraries.
 for bibliotheque in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6printsupport6 \
-    libqt6multimedia6; do
-    [[ ", $dependances," == *", $bibliotheque "* ]] \
+    libqt6multimedia6 libqt6keychain1 libqt6dbus6 libsecret-1-0; do
+    [[ ", $dependances," == *", $bibliotheque "* || ", $dependances," == *", $bibliotheque,"* ]] \
         || echec "$bibliotheque manque aux dépendances, qui sont : $dependances"
 done
+[[ ", $(champ Recommends)," == *", gnome-keyring,"* ]] \
+    || echec "gnome-keyring n'est pas recommandé : $(champ Recommends)"
 
 etape "Contenu"
 diff -u <(grep -v '^#' "$ici/fichiers.txt" | sed 's|^|usr/|') \
