@@ -2,6 +2,7 @@
 #include "check/Planificateur.h"
 #include "store/ConnexionCompte.h"
 #include "tests/support/CertificatsTest.h"
+#include "tests/support/DovecotTest.h"
 #include "tests/support/EnvironnementTest.h"
 #include "tests/support/RelaisCapture.h"
 #include "tests/support/ServeurPop3Scripte.h"
@@ -30,36 +31,14 @@ private Q_SLOTS:
     void seulementLesNouveaux();
 
 private:
-    // Runs the server script; its exit code, with its output in sortie.
-    static int script(const QStringList &arguments, QString &sortie);
     // One check cycle over the environment's accounts by a program just started, trusting the test
     // authority: the result lines in order, TotalMessages in total, and whether the window was to
     // slide in. Empty when the cycle never ended.
     static QStringList verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total,
                                 bool *glissement = nullptr);
 
-    QTemporaryDir m_dossier;
-    quint16 m_port = 0;
-    quint16 m_portTls = 0;
-    quint16 m_portImap = 0;
-    quint16 m_portImaps = 0;
-    bool m_demarre = false;
+    DovecotTest m_dovecot;
 };
-
-int TestPop3Reel::script(const QStringList &arguments, QString &sortie)
-{
-    QProcess processus;
-    processus.setProcessChannelMode(QProcess::MergedChannels);
-    processus.start(QStringLiteral(VIGIPOST_SERVEUR_DOVECOT), arguments);
-    if (!processus.waitForFinished(60000)) {
-        processus.kill();
-        processus.waitForFinished();
-        sortie = QStringLiteral("le script ne s'est pas terminé");
-        return -1;
-    }
-    sortie = QString::fromLocal8Bit(processus.readAll());
-    return processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
-}
 
 QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total,
                                    bool *glissement)
@@ -82,34 +61,17 @@ QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCerti
 
 void TestPop3Reel::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    QTcpServer libres[4];
-    for (QTcpServer &libre : libres)
-        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
-    m_port = libres[0].serverPort();
-    m_portTls = libres[1].serverPort();
-    m_portImap = libres[2].serverPort();
-    m_portImaps = libres[3].serverPort();
-    for (QTcpServer &libre : libres)
-        libre.close();
-
     QString sortie;
-    const int code = script({QStringLiteral("start"), m_dossier.path(), QString::number(m_port),
-                             QString::number(m_portTls), QString::number(m_portImap), QString::number(m_portImaps)},
-                            sortie);
+    const int code = m_dovecot.demarrer(sortie);
     if (code == 77)
         QSKIP(qPrintable(sortie.trimmed()));
     QVERIFY2(code == 0, qPrintable(sortie));
-    m_demarre = true;
 }
 
 void TestPop3Reel::cleanupTestCase()
 {
-    if (!m_demarre)
-        return;
-    QString sortie;
-    QVERIFY2(script({QStringLiteral("stop"), m_dossier.path()}, sortie) == 0,
-             qPrintable(sortie));
+    const QString echec = m_dovecot.arreter();
+    QVERIFY2(echec.isEmpty(), qPrintable(echec));
 }
 
 void TestPop3Reel::cycleComplet()
@@ -188,7 +150,7 @@ verification=OUI
 )");
 
     Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.trousseau);
-    planificateur.dialogue().setPort(m_port);
+    planificateur.dialogue().setPort(m_dovecot.port);
     QStringList lignes, adresses;
     connect(&planificateur, &Planificateur::ligneAjoutee, this, [&](const QString &ligne, const QString &adresse) {
         lignes << ligne;
@@ -221,11 +183,11 @@ void TestPop3Reel::cycleSecurise()
 {
     CertificatsTest certificats;
     QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
-    const QList<QSslCertificate> autorite = QSslCertificate::fromPath(m_dossier.filePath(QStringLiteral("tls/autorite.pem")));
+    const QList<QSslCertificate> autorite = QSslCertificate::fromPath(m_dovecot.chemin(QStringLiteral("tls/autorite.pem")));
     QCOMPARE(autorite.size(), 1);
 
     // The secure accounts reach Dovecot through relays that keep every byte the client sent.
-    RelaisCapture relaisTls(m_portTls), relaisStls(m_port);
+    RelaisCapture relaisTls(m_dovecot.portTls), relaisStls(m_dovecot.port);
     // What Dovecot cannot show: other certificates, and a server that refuses STLS.
     ServeurPop3Scripte autoSigne({QStringLiteral("S: +OK"),
                                   QStringLiteral("S: +OK\nC: USER un\nS: +OK\nC: PASS passe-un\nS: +OK\nC: STAT\nS: +OK 4 40")});
@@ -245,15 +207,15 @@ void TestPop3Reel::cycleSecurise()
     env.ecrireComptes((QStringLiteral(";Vigipost\n\n")
                        + compte("Tls", "trois", "securite=SSL\n" + port(relaisTls.port()))
                        + compte("Stls", "un", "securite=STARTTLS\n" + port(relaisStls.port()))
-                       + compte("Clair", "vide", "securite=AUCUNE\n" + port(m_port))
-                       + compte("AncienClair", "beaucoup", port(m_port))
+                       + compte("Clair", "vide", "securite=AUCUNE\n" + port(m_dovecot.port))
+                       + compte("AncienClair", "beaucoup", port(m_dovecot.port))
                        + compte("AutoSigne", "un", "securite=SSL\n" + port(autoSigne.port()))
                        + compte("AutoSigneDeConfiance", "un",
                                 "securite=SSL\n" + port(autoSigne.port()) + "\nempreinte=" + confiance.toLower())
                        + compte("MauvaiseEmpreinte", "trois",
-                                "securite=SSL\n" + port(m_portTls) + "\nempreinte=" + autreEmpreinte)
+                                "securite=SSL\n" + port(m_dovecot.portTls) + "\nempreinte=" + autreEmpreinte)
                        + compte("AutreNom", "un", "securite=SSL\n" + port(autreNom.port()))
-                       + compte("SslSurPortClair", "un", "securite=SSL\n" + port(m_port))
+                       + compte("SslSurPortClair", "un", "securite=SSL\n" + port(m_dovecot.port))
                        + compte("StlsRefuse", "un", "securite=STARTTLS\n" + port(sansStls.port()))
                        + compte("MauvaisPort", "un", "securite=SSL\nport=99999")
                        + compte("ModeInconnu", "un", "securite=TLS"))
@@ -319,8 +281,8 @@ QMap<QString, bool> etatDesMessages(const QString &boites)
 
 void TestPop3Reel::cycleImap()
 {
-    const QList<QSslCertificate> autorite = QSslCertificate::fromPath(m_dossier.filePath(QStringLiteral("tls/autorite.pem")));
-    RelaisCapture relaisStarttls(m_portImap);
+    const QList<QSslCertificate> autorite = QSslCertificate::fromPath(m_dovecot.chemin(QStringLiteral("tls/autorite.pem")));
+    RelaisCapture relaisStarttls(m_dovecot.portImap);
     const auto compte = [](const QString &nom, const QString &utilisateur, const QString &passe, const QString &cles) {
         return QStringLiteral("[%1]\nserveur=127.0.0.1\nutilisateur=%2\npasse=%3\nurl=\nverification=OUI\n%4\n")
             .arg(nom, utilisateur, passe, cles);
@@ -329,16 +291,16 @@ void TestPop3Reel::cycleImap()
         return QStringLiteral("protocole=IMAP\nsecurite=%1\nport=%2").arg(securite).arg(port);
     };
     const QString texte = QStringLiteral(";Vigipost\n\n")
-                          + compte("Clair", "trois", "passe-trois", imap("AUCUNE", m_portImap))
+                          + compte("Clair", "trois", "passe-trois", imap("AUCUNE", m_dovecot.portImap))
                           + compte("Starttls", "beaucoup", "passe-beaucoup", imap("STARTTLS", relaisStarttls.port()))
-                          + compte("Ssl", "un", "passe-un", imap("SSL", m_portImaps))
-                          + compte("Vide", "vide", "passe-vide", imap("SSL", m_portImaps))
-                          + compte("MauvaisPasse", "trois", "passe-vide", imap("SSL", m_portImaps))
-                          + compte("Guillemets", "jo é", "mot de \"passe\" \\é", imap("SSL", m_portImaps))
-                          + compte("Pop3", "trois", "passe-trois", QStringLiteral("port=%1").arg(m_port));
+                          + compte("Ssl", "un", "passe-un", imap("SSL", m_dovecot.portImaps))
+                          + compte("Vide", "vide", "passe-vide", imap("SSL", m_dovecot.portImaps))
+                          + compte("MauvaisPasse", "trois", "passe-vide", imap("SSL", m_dovecot.portImaps))
+                          + compte("Guillemets", "jo é", "mot de \"passe\" \\é", imap("SSL", m_dovecot.portImaps))
+                          + compte("Pop3", "trois", "passe-trois", QStringLiteral("port=%1").arg(m_dovecot.port));
     EnvironnementTest env;
     env.ecrireComptes(*Windows1252::encoder(texte));
-    const QString boites = m_dossier.filePath(QStringLiteral("boites"));
+    const QString boites = m_dovecot.chemin(QStringLiteral("boites"));
     const QMap<QString, bool> avant = etatDesMessages(boites);
 
     qint32 total = 0;
@@ -373,10 +335,10 @@ void TestPop3Reel::seulementLesNouveaux()
     env.ecrireComptes(QStringLiteral(";Vigipost\n\n[Un]\nserveur=127.0.0.1\nutilisateur=un\npasse=passe-un\nurl=\n"
                                      "verification=OUI\nport=%1\n[Imap]\nserveur=127.0.0.1\nutilisateur=trois\n"
                                      "passe=passe-trois\nurl=\nverification=OUI\nprotocole=IMAP\nport=%2\n")
-                          .arg(m_port)
-                          .arg(m_portImap)
+                          .arg(m_dovecot.port)
+                          .arg(m_dovecot.portImap)
                           .toUtf8());
-    const QString boites = m_dossier.filePath(QStringLiteral("boites"));
+    const QString boites = m_dovecot.chemin(QStringLiteral("boites"));
     const auto livrer = [&boites](const QString &utilisateur) {
         QFile message(boites + QStringLiteral("/%1/Maildir/new/1800000000.M1P1.nouveau").arg(utilisateur));
         QVERIFY(message.open(QIODevice::WriteOnly));

@@ -1,6 +1,6 @@
 #include "app/TrousseauSysteme.h"
+#include "tests/support/SessionTrousseau.h"
 
-#include <QProcess>
 #include <QtTest>
 #include <optional>
 
@@ -42,11 +42,6 @@ private:
         return attendre(Operation::Ecriture, cle, secret);
     }
     std::optional<Trousseau::Reponse> effacer(const QString &cle) { return attendre(Operation::Effacement, cle); }
-    // Runs the session script with one of its in-session commands; its output, when it failed.
-    static QString session(const QString &commande);
-    // How many entries the keyring files under the program's name with this key; -1 when the
-    // search failed.
-    static int nombreEntrees(const QString &cle);
 
     TrousseauSysteme m_trousseau;
 };
@@ -108,30 +103,6 @@ std::optional<Trousseau::Reponse> TestTrousseauSysteme::attendre(Operation opera
     return reponse;
 }
 
-QString TestTrousseauSysteme::session(const QString &commande)
-{
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral(VIGIPOST_SESSION_TROUSSEAU), {commande});
-    if (!script.waitForFinished(AttenteMs)) {
-        script.kill();
-        script.waitForFinished();
-        return QStringLiteral("%1 ne s'est pas terminé").arg(commande);
-    }
-    if (script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0)
-        return {};
-    return QString::fromLocal8Bit(script.readAll()) + QStringLiteral("(code %1)").arg(script.exitCode());
-}
-
-int TestTrousseauSysteme::nombreEntrees(const QString &cle)
-{
-    QProcess script;
-    script.start(QStringLiteral(VIGIPOST_SESSION_TROUSSEAU), {QStringLiteral("entrees"), cle});
-    if (!script.waitForFinished(AttenteMs) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
-        return -1;
-    return int(script.readAllStandardOutput().count('\n'));
-}
-
 void TestTrousseauSysteme::ecritureRelue_data()
 {
     QTest::addColumn<QString>("cle");
@@ -157,7 +128,7 @@ void TestTrousseauSysteme::ecritureRelue()
     QCOMPARE(lecture->etat, Trousseau::Etat::Reussi);
     QCOMPARE(lecture->secret, secret);
     // Filed under the program's name: another name would lose every password stored before.
-    QCOMPARE(nombreEntrees(cle), 1);
+    QCOMPARE(SessionTrousseau::nombreEntrees(cle), 1);
 }
 
 void TestTrousseauSysteme::remplacement()
@@ -169,7 +140,7 @@ void TestTrousseauSysteme::remplacement()
     QVERIFY(lecture);
     QCOMPARE(lecture->etat, Trousseau::Etat::Reussi);
     QCOMPARE(lecture->secret, QStringLiteral("nouveau"));
-    QCOMPARE(nombreEntrees(cle), 1);
+    QCOMPARE(SessionTrousseau::nombreEntrees(cle), 1);
 }
 
 void TestTrousseauSysteme::effacement()
@@ -183,7 +154,7 @@ void TestTrousseauSysteme::effacement()
     QVERIFY(lecture);
     QCOMPARE(lecture->etat, Trousseau::Etat::Absent);
     QVERIFY(lecture->secret.isEmpty());
-    QCOMPARE(nombreEntrees(cle), 0);
+    QCOMPARE(SessionTrousseau::nombreEntrees(cle), 0);
     // The keychain library does not tell whether there was anything to remove: removing an entry
     // that is gone is no failure either way.
     const auto encore = effacer(cle);
@@ -280,7 +251,7 @@ void TestTrousseauSysteme::collectionVerrouillee()
 {
     const QString cle = QStringLiteral("verrou|pop.exemple.invalid|jo");
     QVERIFY(reussi(ecrire(cle, QStringLiteral("passe"))));
-    const QString echec = session(QStringLiteral("verrouiller"));
+    const QString echec = SessionTrousseau::commande({QStringLiteral("verrouiller")});
     QVERIFY2(echec.isEmpty(), qPrintable(echec));
     for (const Operation operation : {Operation::Lecture, Operation::Ecriture, Operation::Effacement}) {
         const auto reponse = attendre(operation, cle);
@@ -290,12 +261,12 @@ void TestTrousseauSysteme::collectionVerrouillee()
         QVERIFY(!reponse->detail.isEmpty());
     }
     // What a locked keyring refused to remove is still there.
-    QCOMPARE(nombreEntrees(cle), 1);
+    QCOMPARE(SessionTrousseau::nombreEntrees(cle), 1);
 }
 
 void TestTrousseauSysteme::trousseauArrete()
 {
-    const QString echec = session(QStringLiteral("arreter"));
+    const QString echec = SessionTrousseau::commande({QStringLiteral("arreter")});
     QVERIFY2(echec.isEmpty(), qPrintable(echec));
     for (const Operation operation : {Operation::Lecture, Operation::Ecriture, Operation::Effacement}) {
         const auto reponse = attendre(operation, QStringLiteral("arret|pop.exemple.invalid|jo"));
@@ -305,24 +276,6 @@ void TestTrousseauSysteme::trousseauArrete()
     }
 }
 
-// Never the user's own keyring: outside its private session, the program runs again inside one
-// and ends as it does (77 when gnome-keyring is missing, which skips).
-int main(int argc, char *argv[])
-{
-    QCoreApplication application(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VIGIPOST_TROUSSEAU_DOSSIER")) {
-        QProcess dedans;
-        dedans.setProcessChannelMode(QProcess::ForwardedChannels);
-        dedans.start(QStringLiteral(VIGIPOST_SESSION_TROUSSEAU),
-                     QStringList{QCoreApplication::applicationFilePath()} + application.arguments().mid(1));
-        if (!dedans.waitForFinished(-1) || dedans.exitStatus() != QProcess::NormalExit) {
-            qCritical("%s", qPrintable(dedans.errorString()));
-            return 1;
-        }
-        return dedans.exitCode();
-    }
-    TestTrousseauSysteme test;
-    return QTest::qExec(&test, argc, argv);
-}
+VIGIPOST_TEST_DANS_LA_SESSION_TROUSSEAU(TestTrousseauSysteme)
 
 #include "tst_trousseausysteme.moc"

@@ -1,0 +1,58 @@
+#include "tests/support/DovecotTest.h"
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+
+int DovecotTest::demarrer(QString &sortie)
+{
+    if (!m_dossier.isValid()) {
+        sortie = QStringLiteral("pas de dossier temporaire");
+        return 1;
+    }
+    QTcpServer libres[4];
+    for (QTcpServer &libre : libres) {
+        if (!libre.listen(QHostAddress::LocalHost, 0)) {
+            sortie = QStringLiteral("pas de port libre");
+            return 1;
+        }
+    }
+    port = libres[0].serverPort();
+    portTls = libres[1].serverPort();
+    portImap = libres[2].serverPort();
+    portImaps = libres[3].serverPort();
+    for (QTcpServer &libre : libres)
+        libre.close();
+
+    const int code = script({QStringLiteral("start"), m_dossier.path(), QString::number(port), QString::number(portTls),
+                             QString::number(portImap), QString::number(portImaps)},
+                            sortie);
+    m_demarre = code == 0;
+    return code;
+}
+
+QString DovecotTest::arreter()
+{
+    if (!m_demarre)
+        return {};
+    QString sortie;
+    if (script({QStringLiteral("stop"), m_dossier.path()}, sortie) != 0)
+        return sortie.isEmpty() ? QStringLiteral("échec de l'arrêt") : sortie;
+    m_demarre = false;
+    return {};
+}
+
+int DovecotTest::script(const QStringList &arguments, QString &sortie)
+{
+    QProcess processus;
+    processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.start(QStringLiteral(VIGIPOST_SERVEUR_DOVECOT), arguments);
+    if (!processus.waitForFinished(60000)) {
+        processus.kill();
+        processus.waitForFinished();
+        sortie = QStringLiteral("le script ne s'est pas terminé");
+        return -1;
+    }
+    sortie = QString::fromLocal8Bit(processus.readAll());
+    return processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A private Dovecot for one test program (tests/dovecot/serveur.sh), on free loopback ports:
+// POP3 with STLS, POP3 over TLS, IMAP with STARTTLS and IMAP over TLS.
+class DovecotTest
+{
+public:
+    // 0 once it answers; 77 when Dovecot is not installed (the test is skipped); anything else
+    // is a failure. The script's output goes to `sortie`.
+    int demarrer(QString &sortie);
+    // The script's output when stopping failed; empty once stopped, or when never started.
+    QString arreter();
+
+    // A path in the server's folder ("tls/autorite.pem", "boites").
+    QString chemin(const QString &nom) const { return m_dossier.filePath(nom); }
+
+    quint16 port = 0;
+    quint16 portTls = 0;
+    quint16 portImap = 0;
+    quint16 portImaps = 0;
+
+private:
+    static int script(const QStringList &arguments, QString &sortie);
+
+    QTemporaryDir m_dossier;
+    bool m_demarre = false;
+};
