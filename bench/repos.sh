@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures the program at rest, as it runs all day: resident memory and CPU time over a minute
-# of idling, next to a bare Qt window, and whether the TLS library was loaded. The program runs
-# twice: without accounts, then with one clear account checked once (its server is a closed
-# port), which must not load TLS. Runs under its own Xvfb with a private home.
+# of idling, next to a bare Qt window, and whether the TLS and keyring (libsecret) libraries were
+# loaded. The program runs twice: without accounts, then with one clear account checked once (its
+# server is a closed port), which must load neither. Runs under its own Xvfb with a private home.
 # Usage: bench/repos.sh [build folder] [seconds]
 set -euo pipefail
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,8 +34,12 @@ mesurer() {
     local hz; hz=$(getconf CLK_TCK)
     local tls=non
     grep -qE 'libssl|opensslbackend' "/proc/$pid/maps" && tls=oui
+    local trousseau=non
+    grep -q 'libsecret' "/proc/$pid/maps" && trousseau=oui
     awk -v nom="$nom" -v rss="$(rss "$pid")" -v t="$((fin - debut))" -v hz="$hz" -v d="$duree" -v tls="$tls" \
-        'BEGIN { printf "%-30s RSS %6d kB   CPU au repos %6.2f ms/min   TLS chargé : %s\n", nom, rss, t * 1000 / hz * 60 / d, tls }'
+        -v trousseau="$trousseau" \
+        'BEGIN { printf "%-30s RSS %6d kB   CPU au repos %6.2f ms/min   TLS chargé : %s   trousseau chargé : %s\n",
+                 nom, rss, t * 1000 / hz * 60 / d, tls, trousseau }'
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
