@@ -180,7 +180,7 @@ void PageParametres::construire()
                                QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4320,
                                4395, 195);
     chkTrousseau = caseACocher(this, QStringLiteral("Conserver les mots de passe dans le trousseau du bureau"),
-                               InfobulleTrousseau, 4560, 4395, 195);
+                               InfobulleTrousseau, 4560, 4575, 195);
     cmdValiderParametres = ajouterBouton(this, QStringLiteral("&Valider"), QStringLiteral("Valider les paramètres"),
                                          1680, 4860, 1215, 435);
 }
