@@ -276,22 +276,32 @@ private Q_SLOTS:
 
     void testerDemandeAuTrousseau_data()
     {
+        QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("panne");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("connexions");
+        QTest::addColumn<QStringList>("questions");
 
-        QTest::newRow("il répond") << QString() << "Le compte <Local> répond : 2 messages reçus." << 1;
+        const QStringList lecture = {QStringLiteral("lire Local|127.0.0.1|jean")};
+        QTest::newRow("il répond") << "Local" << QString() << "Le compte <Local> répond : 2 messages reçus." << 1
+                                   << lecture;
         QTest::newRow("il se verrouille")
-            << "verrou" << "Le compte <Local> ne répond pas correctement :\r\nERREUR: trousseau inaccessible" << 0;
+            << "Local" << "verrou" << "Le compte <Local> ne répond pas correctement :\r\nERREUR: trousseau inaccessible"
+            << 0 << lecture;
+        // Under another name the keyring has no entry: the password shown is the one tested.
+        QTest::newRow("sous un autre nom") << "Autre" << "verrou" << "Le compte <Autre> répond : 2 messages reçus." << 1
+                                           << QStringList();
     }
 
     // The test asks the keyring for the stored password when it runs; a keyring that fails then
     // lets nothing reach the server.
     void testerDemandeAuTrousseau()
     {
+        QFETCH(QString, nom);
         QFETCH(QString, panne);
         QFETCH(QString, message);
         QFETCH(int, connexions);
+        QFETCH(QStringList, questions);
 
         ServeurPop3Scripte serveur(
             {"S: +OK pret\nC: USER jean\nS: +OK\nC: PASS secret local\nS: +OK\nC: STAT\nS: +OK 2 1200"});
@@ -303,13 +313,14 @@ private Q_SLOTS:
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
         QTRY_COMPARE(page.txtComptes[PageComptes::Passe]->text(), QStringLiteral("secret local"));
+        saisir(page.txtComptes[PageComptes::Nom], nom);
         ctx.env.trousseau.panne = panne;
         ctx.env.trousseau.journal.clear();
         QTest::mouseClick(page.cmdTester, Qt::LeftButton);
 
         QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
         QCOMPARE(ctx.env.dialogues.dernierTexte(), message);
-        QCOMPARE(ctx.env.trousseau.journal, QStringList({"lire Local|127.0.0.1|jean"}));
+        QCOMPARE(ctx.env.trousseau.journal, questions);
         QCOMPARE(serveur.nombreConnexions(), connexions);
     }
 };

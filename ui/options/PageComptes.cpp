@@ -506,7 +506,7 @@ void PageComptes::modifierCompte()
         selectionner(ligne);
     };
     // The password shown came from the keyring, untouched, and stays under the same key.
-    if (m_passeDuTrousseau && CleTrousseau(ancien) == CleTrousseau(compte)) {
+    if (passeDuTrousseau(compte)) {
         Compte sansPasse = compte;
         sansPasse.passe.clear();
         ecrireFichier(sansPasse);
@@ -518,6 +518,13 @@ void PageComptes::modifierCompte()
 bool PageComptes::trousseauActif() const
 {
     return m_services.reglages().lire(CleReglage::Trousseau) == QLatin1String("1");
+}
+
+bool PageComptes::passeDuTrousseau(const Compte &compte) const
+{
+    const QListWidgetItem *selection = lstComptes->currentItem();
+    return m_passeDuTrousseau && selection
+           && CleTrousseau(m_services.comptes().compte(selection->text())) == CleTrousseau(compte);
 }
 
 void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
@@ -567,7 +574,7 @@ void PageComptes::cmdTester_Click()
         return;
     Compte compte = compteSaisi();
     // The stored password is the keyring's to give, at the test's own time.
-    if (m_passeDuTrousseau)
+    if (passeDuTrousseau(compte))
         compte.passe.clear();
     lancerEssai(compte);
 }

@@ -76,6 +76,9 @@ private:
 
     // The user keeps the passwords in the keyring.
     bool trousseauActif() const;
+    // The password box still shows what the keyring holds for the selected account, and the
+    // account typed keeps that account's key.
+    bool passeDuTrousseau(const Compte &compte) const;
     // Stores the account's password where it belongs, then hands `ecrireFichier` the account as
     // the file is to hold it; when the keyring fails, says so and writes nothing.
     void rangerPasse(const Compte &compte, const QString &operation, std::function<void(const Compte &)> ecrireFichier);
