@@ -12,6 +12,8 @@ class TestTransfertTrousseau : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleDUneEntree_data();
+    void cleDUneEntree();
     void allerEtRetour();
     void laisseLeFichierAvantLaConfirmation();
     void echecsVersLeTrousseau_data();
@@ -84,6 +86,33 @@ QByteArray sansMotsDePasse(QByteArray texte)
     return texte;
 }
 
+}
+
+void TestTransfertTrousseau::cleDUneEntree_data()
+{
+    QTest::addColumn<QStringList>("compte");
+    QTest::addColumn<QString>("cle");
+
+    QTest::newRow("simple") << QStringList({"Perso", "pop.exemple.fr", "jean"}) << "Perso|pop.exemple.fr|jean";
+    // Two accounts whose parts only differ by where a "|" falls never share an entry.
+    QTest::newRow("barre dans le nom") << QStringList({"a|b", "c", "d"}) << "a\\|b|c|d";
+    QTest::newRow("barre dans le serveur") << QStringList({"a", "b|c", "d"}) << "a|b\\|c|d";
+    QTest::newRow("barre oblique inverse") << QStringList({"a\\", "b", "c"}) << "a\\\\|b|c";
+    QTest::newRow("blancs et accents") << QStringList({" Boîte ", "pop.exemple.fr", "jo é"})
+                                       << " Boîte |pop.exemple.fr|jo é";
+}
+
+void TestTransfertTrousseau::cleDUneEntree()
+{
+    QFETCH(QStringList, compte);
+    QFETCH(QString, cle);
+
+    Compte lu;
+    lu.nom = compte[0];
+    lu.serveur = compte[1];
+    lu.utilisateur = compte[2];
+    lu.passe = QStringLiteral("sans effet");
+    QCOMPARE(CleTrousseau(lu), cle);
 }
 
 void TestTransfertTrousseau::allerEtRetour()
