@@ -1,14 +1,17 @@
 // Check cycles over 1, 10 and 50 accounts against a local Dovecot, in POP3 (clear, with STLS,
 // with TLS from the first byte) and in IMAP (clear, TLS from the first byte): per account, the wall time and this process's CPU time (all threads),
 // next to a minimal blocking client in the same process (connect, handshake for TLS, USER, PASS,
-// STAT, close) as the floor. Then the CPU time spent while a dialogue waits for a server that
-// says nothing. Run: bench_verification (Dovecot must be installed).
+// STAT, close) as the floor. Inside the private keyring session of tests/trousseau/session.sh,
+// also POP3 in clear with every password read from the keyring. Then the CPU time spent while a
+// dialogue waits for a server that says nothing. Run: bench_verification (Dovecot must be
+// installed), or tests/trousseau/session.sh build/bench/bench_verification.
 
 #include "app/ConnexionInternet.h"
 #include "app/TrousseauSysteme.h"
 #include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
+#include "store/CleTrousseau.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 
@@ -82,22 +85,52 @@ struct Mode
     // The raw client's way to the same server, when it has one (it speaks POP3 only, in clear
     // or with TLS from the start).
     bool avecPlancher;
+    // The passwords come from the desktop's keyring, the file's are empty.
+    bool trousseau = false;
 
-    QString nom() const { return QString::fromLatin1(protocole + ' ' + securite); }
+    QString nom() const
+    {
+        return QString::fromLatin1(protocole + ' ' + securite) + (trousseau ? QStringLiteral(" +tr.") : QString());
+    }
 };
+
+QString nomCompte(int index)
+{
+    return QStringLiteral("Compte%1").arg(index);
+}
 
 void ecrireComptes(const QString &chemin, int nombre, const Mode &mode)
 {
     QByteArray texte = ";Vigipost\r\n\r\n";
     for (int i = 0; i < nombre; ++i) {
         const QByteArray nom = utilisateur(i).toLatin1();
-        texte += "[Compte" + QByteArray::number(i) + "]\r\nserveur=127.0.0.1\r\nutilisateur=" + nom + "\r\npasse=passe-"
-                 + nom + "\r\nurl=\r\nverification=OUI\r\nsecurite=" + mode.securite + "\r\nport="
+        texte += "[" + nomCompte(i).toLatin1() + "]\r\nserveur=127.0.0.1\r\nutilisateur=" + nom + "\r\npasse="
+                 + (mode.trousseau ? QByteArray() : "passe-" + nom) + "\r\nurl=\r\nverification=OUI\r\nsecurite=" + mode.securite + "\r\nport="
                  + QByteArray::number(mode.port) + "\r\nprotocole=" + mode.protocole + "\r\n";
     }
     QFile fichier(chemin);
     fichier.open(QIODevice::WriteOnly | QIODevice::Truncate);
     fichier.write(texte);
+}
+
+// Stores the passwords of the accounts that ecrireComptes writes; false when the keyring refused.
+bool remplirTrousseau(Trousseau &trousseau, int nombre)
+{
+    int reussis = 0;
+    QEventLoop boucle;
+    for (int i = 0; i < nombre; ++i) {
+        Compte compte;
+        compte.nom = nomCompte(i);
+        compte.serveur = QStringLiteral("127.0.0.1");
+        compte.utilisateur = utilisateur(i);
+        trousseau.ecrire(CleTrousseau(compte), QStringLiteral("passe-") + utilisateur(i), &boucle,
+                         [&](const Trousseau::Reponse &reponse) {
+                             reussis += reponse.etat == Trousseau::Etat::Reussi ? 1 : 0;
+                             boucle.quit();
+                         });
+        boucle.exec();
+    }
+    return reussis == nombre;
 }
 
 // One whole check cycle, driven by the scheduler's first tick.
@@ -178,15 +211,20 @@ int main(int argc, char *argv[])
     ConnexionPresente connexion;
     FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
     Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
-    // The passwords are in the account file: the keyring is never asked.
     TrousseauSysteme trousseau;
     Planificateur planificateur(connexion, comptes, reglages, trousseau);
     planificateur.dialogue().setAutorites(autorites);
 
-    const QList<Mode> modes = {
+    QList<Mode> modes = {
         {"POP3", "AUCUNE", port, true},       {"POP3", "STARTTLS", port, false}, {"POP3", "SSL", portTls, true},
         {"IMAP", "AUCUNE", portImap, false}, {"IMAP", "SSL", portImaps, false},
     };
+    // Only inside the private keyring session of tests/trousseau/session.sh, never the user's own.
+    const bool sessionTrousseau = !qEnvironmentVariableIsEmpty("VIGIPOST_TROUSSEAU_DOSSIER");
+    if (sessionTrousseau && remplirTrousseau(trousseau, 50)) {
+        modes.append({"POP3", "AUCUNE", port, true, true});
+        reglages.ecrire(CleReglage::Trousseau, QStringLiteral("1"));
+    }
     // Dovecot starts its authentication and mail processes on first use.
     for (const Mode &mode : modes) {
         ecrireComptes(comptes.chemin(), 4, mode);
@@ -196,7 +234,9 @@ int main(int argc, char *argv[])
         clientBrut(port, utilisateur(i).toLatin1());
 
     sortie << "Cycles de vérification contre Dovecot sur 127.0.0.1 (temps par compte, en ms)\n\n";
-    sortie << "mode           comptes  cycles  TotalMessages | programme : mur     CPU | client brut : mur     CPU\n";
+    sortie << "mode              comptes  cycles  TotalMessages | programme : mur     CPU | client brut : mur     CPU\n";
+    if (!sessionTrousseau)
+        sortie << "(les mots de passe lus dans le trousseau se mesurent sous tests/trousseau/session.sh)\n";
     for (const Mode &mode : modes) {
         const bool avecPlancher = mode.avecPlancher;
         const QList<QSslCertificate> autoritesBrut = mode.securite == "SSL" ? autorites : QList<QSslCertificate>();
@@ -217,7 +257,7 @@ int main(int argc, char *argv[])
                 }
             });
             const double dialogues = double(nombre) * repetitions;
-            sortie << qSetFieldWidth(13) << mode.nom() << qSetFieldWidth(0) << " "
+            sortie << qSetFieldWidth(16) << mode.nom() << qSetFieldWidth(0) << " "
                    << qSetFieldWidth(7) << nombre << qSetFieldWidth(8) << repetitions << qSetFieldWidth(15) << total
                    << qSetFieldWidth(0) << " |" << qSetFieldWidth(17)
                    << QString::number(programme.murMs / dialogues, 'f', 2) << qSetFieldWidth(8)
