@@ -11,6 +11,8 @@ const QString DialogueCompte::TextePasseAbsentDuTrousseau =
 DialogueCompte::DialogueCompte(QObject *parent)
     : QObject(parent)
 {
+    // The keyring is waited for as long as a server.
+    m_demandePasse.setDelaiMaximal(DialogueServeur::DelaiMaximalParDefaut);
     for (DialogueServeur *dialogue : {static_cast<DialogueServeur *>(&m_pop3), static_cast<DialogueServeur *>(&m_imap)}) {
         // Children, so that their sockets are found among this dialogue's objects.
         dialogue->setParent(this);

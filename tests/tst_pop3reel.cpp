@@ -2,6 +2,7 @@
 #include "check/Planificateur.h"
 #include "store/ConnexionCompte.h"
 #include "tests/support/CertificatsTest.h"
+#include "tests/support/CycleUnique.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/EnvironnementTest.h"
 #include "tests/support/RelaisCapture.h"
@@ -43,20 +44,11 @@ private:
 QStringList TestPop3Reel::verifier(EnvironnementTest &env, const QList<QSslCertificate> &autorite, qint32 &total,
                                    bool *glissement)
 {
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.trousseau);
-    planificateur.dialogue().setAutorites(autorite);
-    QStringList lignes;
-    QObject::connect(&planificateur, &Planificateur::ligneAjoutee,
-                     [&](const QString &ligne, const QString &) { lignes << ligne; });
-    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
-    QSignalSpy glisse(&planificateur, &Planificateur::glissementDemande);
-    planificateur.LancerVerification();
-    if (!decision.wait(120000))
-        return {};
-    total = planificateur.TotalMessages();
+    const CycleUnique cycle = verifierUneFois(env, env.trousseau, autorite);
+    total = cycle.total;
     if (glissement)
-        *glissement = glisse.count() == 1;
-    return lignes;
+        *glissement = cycle.glissement;
+    return cycle.lignes;
 }
 
 void TestPop3Reel::initTestCase()

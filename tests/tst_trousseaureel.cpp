@@ -1,7 +1,7 @@
 #include "app/TrousseauSysteme.h"
-#include "check/Planificateur.h"
 #include "store/CleTrousseau.h"
 #include "store/TransfertTrousseau.h"
+#include "tests/support/CycleUnique.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/EnvironnementTest.h"
 #include "tests/support/SessionTrousseau.h"
@@ -93,15 +93,7 @@ QStringList TestTrousseauReel::deplacer(EnvironnementTest &env, void (TransfertT
 
 QStringList TestTrousseauReel::verifier(EnvironnementTest &env)
 {
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages, m_trousseau);
-    QStringList lignes;
-    QObject::connect(&planificateur, &Planificateur::ligneAjoutee,
-                     [&](const QString &ligne, const QString &) { lignes << ligne; });
-    QSignalSpy decision(&planificateur, &Planificateur::decisionTerminee);
-    planificateur.LancerVerification();
-    if (!decision.wait(60000))
-        return {QStringLiteral("jamais terminé")};
-    return lignes;
+    return verifierUneFois(env, m_trousseau).lignes;
 }
 
 QList<int> TestTrousseauReel::entrees(const EnvironnementTest &env) const
