@@ -1,5 +1,6 @@
 #include "app/CanalActions.h"
 
+#include <QDir>
 #include <QLocalSocket>
 
 namespace {
@@ -32,6 +33,25 @@ bool ServeurActions::ecouter(const QString &chemin)
 {
     QLocalServer::removeServer(chemin);
     return m_serveur.listen(chemin);
+}
+
+QString ServeurActions::texteEchec(const QString &chemin) const
+{
+    QString cause;
+    switch (m_serveur.serverError()) {
+    case QAbstractSocket::HostNotFoundError:
+        cause = QStringLiteral("Ce chemin est trop long pour un canal, ou son dossier n'existe pas.");
+        break;
+    case QAbstractSocket::SocketAccessError:
+        cause = QStringLiteral("Ce dossier n'est pas accessible en écriture.");
+        break;
+    default:
+        cause = QStringLiteral("Le système a refusé la création du canal.");
+        break;
+    }
+    return QStringLiteral("Vigipost ne pourra pas recevoir les actions du menu des applications ni de la ligne de "
+                          "commande (--verifier, --options, --quitter) : leur canal n'a pas pu être ouvert:\r\n")
+           + QDir::toNativeSeparators(chemin) + QStringLiteral("\r\n") + cause;
 }
 
 void ServeurActions::accepter()

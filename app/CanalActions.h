@@ -24,6 +24,8 @@ public:
     // there was left by an instance that died, and is replaced.
     bool ecouter(const QString &chemin);
     QString chemin() const { return m_serveur.fullServerName(); }
+    // Why the socket could not listen at `chemin`, for the user: a start without actions.
+    QString texteEchec(const QString &chemin) const;
 
 Q_SIGNALS:
     void actionDemandee(ActionProgramme action);

@@ -29,23 +29,33 @@ QMessageBox::Icon iconeQt(Dialogues::Icone icone)
     return QMessageBox::Information;
 }
 
+// A box comes above every window of the program, the always-on-top notification window included,
+// and takes the keyboard: it may open with no click of the user's, for an action of a second start.
+int poser(QMessageBox &boite)
+{
+    boite.setTextFormat(Qt::PlainText);
+    // In this order: a message box changing its modality resets its window flags.
+    boite.setWindowModality(Qt::ApplicationModal);
+    boite.setWindowFlag(Qt::WindowStaysOnTopHint);
+    boite.show();
+    boite.raise();
+    boite.activateWindow();
+    return boite.exec();
+}
+
 }
 
 void DialoguesQt::message(QWidget *parent, const QString &texte, Icone icone, const QString &titre)
 {
     QMessageBox boite(iconeQt(icone), titre, pourAffichage(texte), QMessageBox::Ok, parent);
-    boite.setTextFormat(Qt::PlainText);
-    boite.setWindowFlag(Qt::WindowStaysOnTopHint);
-    boite.exec();
+    poser(boite);
 }
 
 bool DialoguesQt::question(QWidget *parent, const QString &texte, const QString &titre)
 {
     QMessageBox boite(QMessageBox::Question, titre, pourAffichage(texte),
                       QMessageBox::Yes | QMessageBox::No, parent);
-    boite.setTextFormat(Qt::PlainText);
-    boite.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return boite.exec() == QMessageBox::Yes;
+    return poser(boite) == QMessageBox::Yes;
 }
 
 QString DialoguesQt::fichierAOuvrir(QWidget *parent, const QString &titre, const QString &dossier,

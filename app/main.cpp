@@ -3,11 +3,12 @@
 #include "app/CleDemarrageSysteme.h"
 #include "app/ConnexionInternetSysteme.h"
 #include "app/DialoguesQt.h"
-#include "app/FichierExecution.h"
+#include "app/DossierExecution.h"
 #include "app/HorlogeSysteme.h"
 #include "app/InstanceUnique.h"
 #include "app/LigneCommande.h"
 #include "app/Services.h"
+#include "app/SessionGraphique.h"
 #include "app/SortieSonModule.h"
 #include "app/TrousseauSysteme.h"
 #include "app/frmIntro.h"
@@ -16,6 +17,7 @@
 #include "ui/mail/frmMail.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -45,17 +47,31 @@ void ecrire(std::FILE *flux, const QString &texte)
     std::fputs(texte.toLocal8Bit().constData(), flux);
 }
 
+QStringList argumentsDe(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
+// Hands the action to the instance already running; false when none listens. The socket wants
+// an event dispatcher, which a core application gives without needing a display.
+bool transmettreAction(int &argc, char *argv[], ActionProgramme action)
+{
+    const DossierExecution dossier = DossierExecution::choisir(DossierExecution::Creation::Non);
+    if (dossier.chemin.isEmpty())
+        return false;
+    const QCoreApplication noyau(argc, argv);
+    return TransmettreAction(dossier.fichier(QStringLiteral(".socket")), action);
+}
+
 }
 
 int main(int argc, char *argv[])
 {
-    choisirPlateformeGraphique();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vigipost"));
-    QApplication::setOrganizationName(QStringLiteral("Vigipost"));
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    const LigneCommande ligne = LigneCommande::analyser(QApplication::arguments());
+    // What opens no window is answered before anything needs a display.
+    const LigneCommande ligne = LigneCommande::analyser(argumentsDe(argc, argv));
     if (!ligne.erreur.isEmpty()) {
         ecrire(stderr, QStringLiteral("vigipost : ") + ligne.erreur + QLatin1Char('\n') + LigneCommande::usage());
         return 2;
@@ -66,10 +82,20 @@ int main(int argc, char *argv[])
     }
     // An action goes to the instance already running; without one, "quitter" has nothing to do
     // and the others start the program, which then acts.
-    const QString canalActions = FichierExecution(QStringLiteral(".socket"));
     if (ligne.action
-        && (TransmettreAction(canalActions, *ligne.action) || *ligne.action == ActionProgramme::Quitter))
+        && (transmettreAction(argc, argv, *ligne.action) || *ligne.action == ActionProgramme::Quitter))
         return 0;
+    if (!SessionGraphiqueDisponible()) {
+        ecrire(stderr, QStringLiteral("vigipost : Vigipost a besoin d'une session graphique pour démarrer "
+                                      "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n"));
+        return 1;
+    }
+
+    choisirPlateformeGraphique();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vigipost"));
+    QApplication::setOrganizationName(QStringLiteral("Vigipost"));
+    QApplication::setQuitOnLastWindowClosed(false);
 
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QTranslator traduction;
@@ -89,12 +115,23 @@ int main(int argc, char *argv[])
     FichierComptes comptes(Services::CheminApplication(dossiers.donnees) + QStringLiteral("config.ini"));
     Services services(plateforme, reglages, comptes);
 
-    InstanceUnique instance;
+    const DossierExecution execution = DossierExecution::choisir(DossierExecution::Creation::Oui);
+    InstanceUnique instance(execution);
     frmIntro intro(services, instance);
     if (!intro.Form_Load())
         return 0;
     ServeurActions serveur;
-    serveur.ecouter(canalActions);
+    const QString canalActions = execution.fichier(QStringLiteral(".socket"));
+    if (!serveur.ecouter(canalActions)) {
+        // Told once the program runs: it still checks the mail, only second starts cannot reach it.
+        QMetaObject::invokeMethod(
+            &application,
+            [&] {
+                dialogues.message(nullptr, serveur.texteEchec(canalActions), Dialogues::Icone::Avertissement,
+                                  QStringLiteral("Vigipost"));
+            },
+            Qt::QueuedConnection);
+    }
     // Actions asked before the notification window is there wait for it, this start's own first.
     // They reach it queued: the menu's handlers open modal windows, which must not run inside the
     // socket's or the splash timer's handling.

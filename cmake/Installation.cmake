@@ -8,7 +8,10 @@ set_target_properties(vigipost vigipost_son PROPERTIES INSTALL_RPATH "")
 
 set(ressources ${CMAKE_SOURCE_DIR}/resources)
 install(FILES ${ressources}/vigipost.desktop DESTINATION share/applications)
-install(FILES ${ressources}/example.vigipost.Vigipost.metainfo.xml DESTINATION share/metainfo)
+# The release it describes is the project's own version.
+configure_file(${ressources}/example.vigipost.Vigipost.metainfo.xml.in
+    ${CMAKE_BINARY_DIR}/example.vigipost.Vigipost.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/example.vigipost.Vigipost.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${ressources}/icons/src/vigipost.svg DESTINATION share/icons/hicolor/scalable/apps)
 # The sizes the program itself shows, and the larger ones that only menus and stores use
 # (rendered from icons/src/vigipost.svg).

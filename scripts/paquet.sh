@@ -8,6 +8,8 @@ sortie="$(realpath -m "${1:-$racine/build/paquet}")"
 mkdir -p "$sortie"
 (cd "$racine/build" && cpack -G DEB -B "$sortie" > "$sortie/cpack.log") \
     || { cat "$sortie/cpack.log"; echo "La fabrication du paquet a échoué."; exit 1; }
-paquet="$(ls -t "$sortie"/vigipost_*.deb | head -n1)"
+# The newest package: the listing is read whole, then its first line kept.
+paquet="$(ls -t "$sortie"/vigipost_*.deb)"
+paquet="${paquet%%$'\n'*}"
 echo "Paquet : $paquet"
 echo "Pour l'installer : sudo apt install $paquet"

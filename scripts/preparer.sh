@@ -15,7 +15,7 @@ paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-transl
          desktop-file-utils appstream dpkg-dev gnome-keyring dbus-daemon)
 manquants=()
 for paquet in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" \
+    [[ "$(dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null)" == *"install ok installed"* ]] \
         || manquants+=("$paquet")
 done
 if ((${#manquants[@]})); then

@@ -1,5 +1,5 @@
 #include "app/CanalActions.h"
-#include "app/FichierExecution.h"
+#include "app/DossierExecution.h"
 #include "app/LigneCommande.h"
 
 #include <QDir>
@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -26,16 +27,23 @@ private:
     // The user's runtime folder of this test and of the programs it starts.
     QTemporaryDir m_execution;
 
-    QString canal() const { return FichierExecution(QStringLiteral(".socket")); }
+    QString canal() const { return m_execution.filePath(QStringLiteral("vigipost-%1.socket").arg(::geteuid())); }
 
-    // The executable, with a private home whose settings and data folders are its own.
-    void preparer(QProcess &processus, const QTemporaryDir &maison) const
+    // The executable, with a private home whose settings and data folders are its own, drawing
+    // off screen, or, `sansAffichage`, in a terminal without any graphical session.
+    void preparer(QProcess &processus, const QTemporaryDir &maison, bool sansAffichage = false) const
     {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
         environnement.insert(QStringLiteral("HOME"), maison.path());
         environnement.insert(QStringLiteral("XDG_CONFIG_HOME"), maison.filePath(QStringLiteral("config")));
         environnement.insert(QStringLiteral("XDG_DATA_HOME"), maison.filePath(QStringLiteral("donnees")));
-        environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environnement.insert(QStringLiteral("XDG_CACHE_HOME"), maison.filePath(QStringLiteral("cache")));
+        if (sansAffichage) {
+            for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                environnement.remove(QString::fromLatin1(variable));
+        } else {
+            environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
         processus.setProcessEnvironment(environnement);
         processus.setProgram(Executable);
     }
@@ -53,7 +61,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_execution.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_execution.path()));
-        QVERIFY(canal().startsWith(m_execution.path()));
+        QCOMPARE(DossierExecution::choisir(DossierExecution::Creation::Non).fichier(QStringLiteral(".socket")),
+                 canal());
     }
 
     void ligneDeCommande_data()
@@ -151,6 +160,39 @@ private Q_SLOTS:
         QVERIFY(!(droits & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
     }
 
+    // A socket that cannot listen says where and why, for the program to tell the user.
+    void canalImpossible_data()
+    {
+        QTest::addColumn<QString>("occupant");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("un dossier à sa place") << "dossier" << "Le système a refusé la création du canal.";
+        QTest::newRow("dossier absent") << "absent"
+                                        << "Ce chemin est trop long pour un canal, ou son dossier n'existe pas.";
+        QTest::newRow("chemin trop long") << "long"
+                                          << "Ce chemin est trop long pour un canal, ou son dossier n'existe pas.";
+    }
+
+    void canalImpossible()
+    {
+        QFETCH(QString, occupant);
+        QFETCH(QString, cause);
+        QString chemin = canal();
+        if (occupant == QLatin1String("dossier"))
+            QVERIFY(QDir().mkpath(chemin));
+        else if (occupant == QLatin1String("absent"))
+            chemin = m_execution.filePath(QStringLiteral("absent/vigipost.socket"));
+        else
+            chemin = m_execution.filePath(QString(120, QLatin1Char('v')));
+        ServeurActions serveur;
+        QVERIFY(!serveur.ecouter(chemin));
+        QCOMPARE(serveur.texteEchec(chemin),
+                 QStringLiteral("Vigipost ne pourra pas recevoir les actions du menu des applications ni de la ligne "
+                                "de commande (--verifier, --options, --quitter) : leur canal n'a pas pu être "
+                                "ouvert:\r\n")
+                     + QDir::toNativeSeparators(chemin) + QStringLiteral("\r\n") + cause);
+        QDir(canal()).removeRecursively();
+    }
+
     void sansInstance()
     {
         QVERIFY(!QFile::exists(canal()));
@@ -221,6 +263,55 @@ private Q_SLOTS:
         QCOMPARE(QDir(maison.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // In a terminal without a graphical session, what opens no window works as anywhere else, an
+    // action reaches the running instance, and a start that would need windows says so in one line.
+    void sansSessionGraphique_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("instance");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("sortie");
+        QTest::addColumn<QString>("erreurs");
+        const QString sessionNecessaire = QStringLiteral(
+            "vigipost : Vigipost a besoin d'une session graphique pour démarrer (ni DISPLAY ni WAYLAND_DISPLAY "
+            "n'est défini).\n");
+        QTest::newRow("aide") << "--aide" << false << 0 << LigneCommande::usage() << QString();
+        QTest::newRow("option inconnue") << "--verfier" << false << 2 << QString()
+                                         << "vigipost : option inconnue « --verfier ».\n" + LigneCommande::usage();
+        QTest::newRow("quitter sans instance") << "--quitter" << false << 0 << QString() << QString();
+        QTest::newRow("quitter") << "--quitter" << true << 0 << QString() << QString();
+        QTest::newRow("verifier") << "--verifier" << true << 0 << QString() << QString();
+        QTest::newRow("options") << "--options" << true << 0 << QString() << QString();
+        QTest::newRow("verifier sans instance") << "--verifier" << false << 1 << QString() << sessionNecessaire;
+        QTest::newRow("options sans instance") << "--options" << false << 1 << QString() << sessionNecessaire;
+        QTest::newRow("demarrage") << QString() << false << 1 << QString() << sessionNecessaire;
+    }
+
+    void sansSessionGraphique()
+    {
+        QFETCH(QString, argument);
+        QFETCH(bool, instance);
+        QFETCH(int, code);
+        QFETCH(QString, sortie);
+        QFETCH(QString, erreurs);
+        ServeurActions serveur;
+        if (instance)
+            QVERIFY(serveur.ecouter(canal()));
+        QSignalSpy demandes(&serveur, &ServeurActions::actionDemandee);
+        QTemporaryDir maison;
+        QProcess processus;
+        preparer(processus, maison, true);
+        executer(processus, argument.isEmpty() ? QStringList() : QStringList{argument});
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardError()), erreurs);
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardOutput()), sortie);
+        QCOMPARE(processus.exitCode(), code);
+        if (instance) {
+            QTRY_COMPARE(demandes.size(), 1);
+            QCOMPARE(demandes.first().first().value<ActionProgramme>(), ActionDuMot(argument.mid(2).toUtf8()));
+        }
+        QCOMPARE(QDir(maison.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
     // With nobody running, the other actions start the program, which then takes actions itself.
     void optionsSansInstanceDemarreLeProgramme()
     {
@@ -246,7 +337,7 @@ private Q_SLOTS:
     void cleanup()
     {
         QFile::remove(canal());
-        QFile::remove(FichierExecution(QStringLiteral(".lock")));
+        QFile::remove(m_execution.filePath(QStringLiteral("vigipost-%1.lock").arg(::geteuid())));
     }
 };
 

@@ -124,7 +124,9 @@ attendre 20 "le serveur X" test -s "$temporaire/affichage"
 export DISPLAY=":$(head -n1 "$temporaire/affichage")"
 HOME="$temporaire/maison" openbox > "$temporaire/openbox.log" 2>&1 &
 processus+=($!)
-gestionnaire_present() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
+# Outputs are read whole before they are matched: a reader that stops early (grep -q, head, exit)
+# would kill the writer with a broken pipe, which pipefail reports as a failure.
+gestionnaire_present() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null)" == *"window id"* ]]; }
 attendre 20 "openbox" gestionnaire_present
 
 son_verifiable=0
@@ -138,7 +140,7 @@ if command -v pulseaudio > /dev/null && command -v parec > /dev/null && command 
         -L "module-native-protocol-unix auth-anonymous=1 socket=$temporaire/pulse/native" \
         -L "module-null-sink sink_name=vigipost_essai" > "$temporaire/pulse.log" 2>&1 &
     processus+=($!)
-    sortie_nulle() { pactl list short sinks 2> /dev/null | grep -q vigipost_essai; }
+    sortie_nulle() { [[ "$(pactl list short sinks 2> /dev/null)" == *vigipost_essai* ]]; }
     fin_pulse=$(($(maintenant_ms) + 10000))
     until sortie_nulle || (($(maintenant_ms) > fin_pulse)); do sleep 0.1; done
     if sortie_nulle; then
@@ -223,7 +225,7 @@ processus+=("$pid_programme")
 fenetres_du_programme() {
     local id
     for id in $(xwininfo -root -tree 2> /dev/null | awk 'tolower($0) ~ /\("vigipost" "vigipost"\)/ { print $1 }'); do
-        xwininfo -id "$id" 2> /dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+        [[ "$(xwininfo -id "$id" 2> /dev/null)" == *"Map State: IsViewable"* ]] && echo "$id"
     done
 }
 # The icon's menu: a mapped window of the program other than the notification window and the icon.
@@ -242,7 +244,7 @@ boite_ouverte() {
     local id
     for id in $(fenetres_du_programme); do
         [[ "$id" == "$fenetre" || "$id" == "$icone" ]] && continue
-        xwininfo -id "$id" | grep -q 'Override Redirect State: no' || continue
+        [[ "$(xwininfo -id "$id")" == *"Override Redirect State: no"* ]] || continue
         boite="$id"
         return 0
     done
@@ -298,9 +300,9 @@ icone_x=0
 icone_y=0
 icone_presente() {
     local panneau ligne
-    panneau="$(xwininfo -root -tree 2> /dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }')"
+    panneau="$(xwininfo -root -tree 2> /dev/null | awk '/\("panel" "trayer"\)/ && !trouve { print $1; trouve = 1 }')"
     [[ -n "$panneau" ]] || return 1
-    ligne="$(xwininfo -tree -id "$panneau" 2> /dev/null | grep -i '("vigipost"' | head -n1)"
+    ligne="$(xwininfo -tree -id "$panneau" 2> /dev/null | awk 'tolower($0) ~ /\("vigipost"/ && !trouve { print; trouve = 1 }')"
     [[ "$ligne" =~ ^\ *(0x[0-9a-f]+).*\ ([0-9]+)x([0-9]+)[+-][0-9]+[+-][0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || return 1
     ((BASH_REMATCH[2] >= 16 && BASH_REMATCH[3] >= 16)) || return 1
     icone="${BASH_REMATCH[1]}"
@@ -365,7 +367,7 @@ position
 xdotool mousemove $((gauche + 20)) $((haut + 8)) click 1
 xdotool key F2
 attendre 10 "la boîte « A propos de... »" boite_ouverte
-xwininfo -id "$boite" | grep -q '"A propos de..."' || echec "F2 a ouvert une autre fenêtre que « A propos de... »."
+[[ "$(xwininfo -id "$boite")" == *'"A propos de..."'* ]] || echec "F2 a ouvert une autre fenêtre que « A propos de... »."
 capturer 4-a-propos.png
 xdotool windowactivate --sync "$boite" 2> /dev/null || true
 xdotool key Escape
@@ -383,7 +385,7 @@ action() {
 etape "« vigipost --options » ouvre les options du programme en cours"
 action --options
 attendre 10 "la fenêtre des options" boite_ouverte
-xwininfo -id "$boite" | grep -q '"Options d'"'"' Vigipost"' || echec "--options a ouvert une autre fenêtre que les options."
+[[ "$(xwininfo -id "$boite")" == *'"Options d'"'"' Vigipost"'* ]] || echec "--options a ouvert une autre fenêtre que les options."
 capturer 4b-options.png
 xdotool windowactivate --sync "$boite" 2> /dev/null || true
 # "&Quitter": only that button and the title bar close the options.
@@ -399,7 +401,7 @@ echo "   nouveau contrôle : $(connexions trois) connexions du compte trois"
 etape "« vigipost --quitter » pose la question ; Non garde le programme"
 action --quitter
 attendre 10 "la question de confirmation" boite_ouverte
-xwininfo -id "$boite" | grep -q '"Vigipost"' || echec "--quitter a ouvert une autre fenêtre que la question."
+[[ "$(xwininfo -id "$boite")" == *'"Vigipost"'* ]] || echec "--quitter a ouvert une autre fenêtre que la question."
 capturer 4c-quitter.png
 xdotool windowactivate --sync "$boite" 2> /dev/null || true
 # Escape answers "Non".

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # The install as a user gets it: `cmake --install` into a temporary prefix lays out exactly the
-# files of fichiers.txt, whose menu entry and metadata the desktop's validators accept; the
-# installed program, started from a copy of that prefix that its user cannot write (offscreen,
-# with a private home), keeps its account file in the private data folder, owner-only, and
-# writes nothing into the prefix, nor into a prefix that its user can write; it finds its help
-# pages, informations.txt and its sound module (tst_dossiersprogramme, run as that user, looks).
+# files of fichiers.txt, whose menu entry and metadata the desktop's validators accept, the
+# metadata's release being the project's version; the installed program, started from a copy of
+# that prefix that its user cannot write (offscreen, with a private home), keeps its account file
+# in the private data folder, owner-only, and writes nothing into the prefix, nor into a prefix
+# that its user can write; it finds its help pages, informations.txt and its sound module
+# (tst_dossiersprogramme, run as that user, looks).
 # The program folder of the build stays portable: its account file is made beside the executable.
 #
-#   installation.sh <dossier de construction> <tst_dossiersprogramme>
+#   installation.sh <dossier de construction> <tst_dossiersprogramme> <version>
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (the reason is printed).
 set -euo pipefail
 
 ici="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-construction="${1:?usage : $0 <dossier de construction> <tst_dossiersprogramme>}"
-test_dossiers="${2:?usage : $0 <dossier de construction> <tst_dossiersprogramme>}"
+usage="usage : $0 <dossier de construction> <tst_dossiersprogramme> <version>"
+construction="${1:?$usage}"
+test_dossiers="${2:?$usage}"
+version="${3:?$usage}"
 
 # shellcheck source=commun.sh
 source "$ici/commun.sh"
@@ -47,6 +50,10 @@ desktop-file-validate "$prefixe/share/applications/vigipost.desktop" \
     || echec "desktop-file-validate refuse l'entrée de menu."
 appstreamcli validate --no-net "$prefixe"/share/metainfo/*.metainfo.xml \
     || echec "appstreamcli refuse les métadonnées AppStream."
+metainfo="$(< "$prefixe/share/metainfo/example.vigipost.Vigipost.metainfo.xml")"
+[[ "$metainfo" =~ \<release\ version=\"([^\"]*)\" ]] || echec "les métadonnées AppStream n'ont pas de version."
+[[ "${BASH_REMATCH[1]}" == "$version" ]] \
+    || echec "les métadonnées AppStream annoncent la version ${BASH_REMATCH[1]}, pas $version."
 
 # Runs a command as the account that tries the install: root cannot be refused a write, so it
 # hands over to an ordinary account; any other account is one already.

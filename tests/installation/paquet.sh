@@ -33,7 +33,8 @@ dpkg-deb --field "$paquet"
 [[ "$(champ Version)" == "$version" ]] || echec "version : $(champ Version)"
 [[ "$(champ Section)" == mail ]] || echec "section : $(champ Section)"
 [[ "$(champ Maintainer)" == *"<"*"@"*">" ]] || echec "responsable sans adresse : $(champ Maintainer)"
-champ Description | grep -q "avertisseur de courrier" || echec "la description n'est pas la description française."
+description="$(champ Description)"
+[[ "$description" == *"avertisseur de courrier"* ]] || echec "la description n'est pas la description française."
 dependances="$(champ Depends)"
 # libsecret-1-0 is opened at run time, so it is declared rather than read from the libraries.
 for bibliotheque in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6printsupport6 \

@@ -40,15 +40,17 @@ appeler() {
     dbus-send --session --print-reply --reply-timeout=2000 --dest="$destination" "$objet" "$methode" "$@"
 }
 
+# The replies are read whole before they are matched: a reader that stops early would kill the
+# writer with a broken pipe, which pipefail reports as a failure.
 present() {
-    appeler org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:"$service" 2>/dev/null \
-        | grep -q 'boolean true'
+    [[ "$(appeler org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:"$service" 2>/dev/null)" \
+        == *"boolean true"* ]]
 }
 
 # verrou true|false: the "login" collection answers, locked or unlocked as said.
 verrou() {
-    appeler "$service" "$collection" org.freedesktop.DBus.Properties.Get \
-        string:org.freedesktop.Secret.Collection string:Locked 2>/dev/null | grep -q "boolean $1"
+    [[ "$(appeler "$service" "$collection" org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.Secret.Collection string:Locked 2>/dev/null)" == *"boolean $1"* ]]
 }
 
 # Refuses to act on any bus but the private one: never on the user's own keyring.

@@ -542,6 +542,8 @@ void frmMail::mnuApropos_Click()
 
 void frmMail::mnuQuitter_Click()
 {
-    if (m_services.dialogues().question(this, QStringLiteral("Êtes-vous sûr(e) de vouloir quitter Vigipost ?")))
+    // Placed over this window, the question would open beneath it (it stays above every managed
+    // window) or out of view with it: it stands alone, in the middle of the screen.
+    if (m_services.dialogues().question(nullptr, QStringLiteral("Êtes-vous sûr(e) de vouloir quitter Vigipost ?")))
         Form_Unload();
 }

@@ -1,0 +1,7 @@
+#include "app/SessionGraphique.h"
+
+// A Windows session always has its desktop.
+bool SessionGraphiqueDisponible()
+{
+    return true;
+}
