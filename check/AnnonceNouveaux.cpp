@@ -48,3 +48,12 @@ QString AnnonceNouveaux::resultat(const Compte &compte, const DialogueCompte &di
     return texte.chopped(1) + QStringLiteral(", dont ") + QString::number(nouveaux)
            + (nouveaux > 1 ? QStringLiteral(" nouveaux]") : QStringLiteral(" nouveau]"));
 }
+
+void AnnonceNouveaux::finCycle(const QList<Compte> &comptes)
+{
+    QSet<QString> cles;
+    for (const Compte &compte : comptes)
+        cles.insert(cleDeLaBoite(compte));
+    m_suivi.garderSeulement(cles);
+    m_suivi.enregistrer();
+}

@@ -3,6 +3,7 @@
 #include "check/SuiviNouveaux.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 class DialogueCompte;
@@ -20,6 +21,9 @@ public:
     // The account's result text as its line shows it, once its dialogue has ended.
     QString resultat(const Compte &compte, const DialogueCompte &dialogue);
     bool aAnnoncer() const { return m_nouveaux || m_changement; }
+    // The cycle has gone over `comptes`, the whole account file: what it learnt is written at
+    // once, without the mailboxes that no account names any more.
+    void finCycle(const QList<Compte> &comptes);
 
 private:
     SuiviNouveaux m_suivi;

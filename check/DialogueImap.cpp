@@ -7,10 +7,8 @@
 
 namespace {
 
-const QByteArray FinDeLigne = "\r\n";
-
-// A quoted string carries 7-bit text without NUL (line breaks never reach here); backslash and
-// double quote are escaped.
+// A quoted string sent to the server carries 7-bit text without NUL (line breaks never reach
+// here); backslash and double quote are escaped.
 bool peutEtreEntreGuillemets(const QByteArray &octets)
 {
     return std::all_of(octets.cbegin(), octets.cend(), [](char c) { return c > 0; });
@@ -50,9 +48,14 @@ void DialogueImap::commencer()
     m_etape = Etape::Accueil;
     m_numeroCommande = 0;
     m_etiquette.clear();
+}
+
+void DialogueImap::oublierLesReponses()
+{
     m_morceauxRestants.clear();
     m_reponse.clear();
     m_statut.reset();
+    m_codeDeRefus.clear();
 }
 
 std::optional<QByteArray> DialogueImap::encoder(const QString &texte) const
@@ -65,12 +68,13 @@ std::optional<QByteArray> DialogueImap::encoder(const QString &texte) const
 
 void DialogueImap::traiterLigne(const QByteArray &ligne)
 {
-    m_reponse += ligne;
+    const auto litteral = litteralEnFin(ligne);
+    // A literal's announcement gives way to its bytes once they have come.
+    m_reponse += litteral ? ligne.first(ligne.lastIndexOf('{')) : ligne;
     if (m_reponse.size() > LongueurMaximaleReponse) {
         terminer(QStringLiteral(" [ERREUR: réponse du serveur trop longue]"));
         return;
     }
-    const auto litteral = litteralEnFin(ligne);
     if (!litteral) {
         const QByteArray reponse = m_reponse;
         m_reponse.clear();
@@ -82,14 +86,17 @@ void DialogueImap::traiterLigne(const QByteArray &ligne)
         return;
     }
     // The literal's bytes follow the line break, then the response goes on with the next line.
-    m_reponse += FinDeLigne;
     if (*litteral > 0)
         m_liaison.lireOctets(*litteral);
+    else
+        litteralRecu(QByteArray());
 }
 
+// The connection has cut exactly the announced bytes: written as a quoted string, they are one
+// piece of the response, and nothing after it reads their size again.
 void DialogueImap::litteralRecu(const QByteArray &octets)
 {
-    m_reponse += octets;
+    m_reponse += entreGuillemets(octets);
 }
 
 void DialogueImap::traiterReponse(const QByteArray &reponse)

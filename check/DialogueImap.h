@@ -25,6 +25,7 @@ private:
     enum class Etape { Accueil, StartTls, Connexion, Statut, Deconnexion };
 
     void commencer() override;
+    void oublierLesReponses() override;
     void traiterLigne(const QByteArray &ligne) override;
     void chiffrementEtabli() override;
     void echecLiaison(const QString &texte) override;
@@ -45,7 +46,8 @@ private:
     int m_numeroCommande = 0;
     QByteArray m_etiquette;
     QList<QByteArray> m_morceauxRestants;
-    // The response being put together from its lines and literals.
+    // The response being put together from its lines and literals, each literal written in
+    // it as a quoted string: its size counts here only.
     QByteArray m_reponse;
     std::optional<StatutBoite> m_statut;
     // What follows the status word of the last tagged response: a refusal's code opens it.

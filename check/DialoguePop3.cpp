@@ -14,7 +14,12 @@ void DialoguePop3::commencer()
 {
     m_stlsEnvoye = false;
     m_etatSession = 0;
+}
+
+void DialoguePop3::oublierLesReponses()
+{
     m_uidl = Uidl::Aucun;
+    m_nombreLu = 0;
     m_identifiants.clear();
 }
 

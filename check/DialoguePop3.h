@@ -24,6 +24,7 @@ public:
 
 private:
     void commencer() override;
+    void oublierLesReponses() override;
     void traiterLigne(const QByteArray &ligne) override;
     void chiffrementEtabli() override;
     void echecLiaison(const QString &texte) override;

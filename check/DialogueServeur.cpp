@@ -23,7 +23,10 @@ DialogueServeur::DialogueServeur(qsizetype longueurMaximaleLigne, QObject *paren
     // A child, so that the dialogue's socket is found among the dialogue's own objects.
     m_liaison.setParent(this);
     connect(&m_liaison, &LiaisonServeur::ligneRecue, this, [this](const QByteArray &ligne) { traiterLigne(ligne); });
-    connect(&m_liaison, &LiaisonServeur::chiffrementEtabli, this, [this] { chiffrementEtabli(); });
+    connect(&m_liaison, &LiaisonServeur::chiffrementEtabli, this, [this] {
+        oublierLesReponses();
+        chiffrementEtabli();
+    });
     connect(&m_liaison, &LiaisonServeur::echec, this, [this](const QString &texte) { echecLiaison(texte); });
 }
 
@@ -55,6 +58,7 @@ void DialogueServeur::demarrer(const Compte &compte)
         connexion->port = m_portImpose;
     m_securite = connexion->securite;
     m_enCours = true;
+    oublierLesReponses();
     commencer();
     m_liaison.ouvrir(*connexion);
 }

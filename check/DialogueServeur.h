@@ -57,6 +57,9 @@ protected:
 
     // The connection is asked for: the protocol starts from its first step.
     virtual void commencer() = 0;
+    // Forgets all that the server's replies have taught: done when a dialogue starts, and when
+    // the connection turns encrypted, since nothing said in clear before can be trusted.
+    virtual void oublierLesReponses() = 0;
     virtual void traiterLigne(const QByteArray &ligne) = 0;
     // The STARTTLS handshake asked through the connection has succeeded.
     virtual void chiffrementEtabli() = 0;

@@ -10,6 +10,7 @@ struct EtatBoite
 {
     // POP3: the unique ids of the messages (UIDL); nothing when not asked or not given.
     std::optional<QSet<QByteArray>> identifiants;
-    // IMAP: the inbox's UIDVALIDITY and UIDNEXT; nothing when not asked or not given.
-    std::optional<std::pair<qint32, qint32>> uid;
+    // IMAP: the inbox's UIDVALIDITY and UIDNEXT (unsigned 32-bit numbers); nothing when not asked
+    // or not given.
+    std::optional<std::pair<quint32, quint32>> uid;
 };

@@ -48,6 +48,9 @@ void LiaisonServeur::ouvrir(const ConnexionCompte &connexion)
         m_socket = socket;
     }
     m_socket->setObjectName(QStringLiteral("Winsock1"));
+    // Whatever the server sends at once, one read takes no more than a line's bound: the bytes
+    // held stay bounded by it, not by the server's will.
+    m_socket->setReadBufferSize(m_longueurMaximaleLigne);
     connect(m_socket, &QTcpSocket::readyRead, this, &LiaisonServeur::lire);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &LiaisonServeur::erreurSocket);
     m_ouverte = true;
@@ -107,6 +110,14 @@ void LiaisonServeur::fermer()
 QSslSocket *LiaisonServeur::socketSecurise() const
 {
     return qobject_cast<QSslSocket *>(m_socket.data());
+}
+
+qsizetype LiaisonServeur::octetsEnAttente() const
+{
+    if (!m_socket)
+        return m_tampon.size();
+    const QSslSocket *securise = socketSecurise();
+    return m_tampon.size() + m_socket->bytesAvailable() + (securise ? securise->encryptedBytesAvailable() : 0);
 }
 
 void LiaisonServeur::lire()

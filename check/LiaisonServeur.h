@@ -65,6 +65,9 @@ public:
     void fermer();
 
     bool ouverte() const { return m_ouverte; }
+    // The server's bytes received and not yet handed out: less than twice the line's bound, or
+    // than the data asked for with lireOctets(), whatever the server sends.
+    qsizetype octetsEnAttente() const;
     // After an echec() for a refused certificate.
     CertificatRefuse certificatRefuse() const { return m_refus.value_or(CertificatRefuse()); }
 

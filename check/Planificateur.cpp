@@ -123,6 +123,8 @@ void Planificateur::verifierCompteSuivant()
         return;
     }
     m_cycleEnCours = false;
+    if (m_nouveauxSeulement)
+        m_annonce.finCycle(m_comptes.comptes());
     finDecision();
 }
 

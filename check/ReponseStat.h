@@ -12,3 +12,6 @@ std::optional<qint32> nombreDeMessagesStat(QByteArrayView ligne);
 // A count written in decimal digits only; nothing when it is empty, holds anything else or does
 // not fit a 32-bit count.
 std::optional<qint32> nombreDecimal(QByteArrayView chiffres);
+
+// The same for an unsigned 32-bit number (0 to 4294967295), such as IMAP's UIDNEXT.
+std::optional<quint32> nombreDecimalNonSigne(QByteArrayView chiffres);

@@ -22,17 +22,6 @@ std::optional<std::pair<QByteArray, QByteArrayView>> nomDeBoite(QByteArrayView t
         }
         return std::nullopt;
     }
-    if (texte.startsWith('{')) {
-        const qsizetype fin = texte.indexOf("}\r\n");
-        if (fin < 0)
-            return std::nullopt;
-        bool lu = false;
-        const qsizetype taille = texte.sliced(1, fin - 1).toLongLong(&lu);
-        const qsizetype debut = fin + 3;
-        if (!lu || taille < 0 || debut + taille > texte.size())
-            return std::nullopt;
-        return std::pair{texte.sliced(debut, taille).toByteArray(), texte.sliced(debut + taille)};
-    }
     const qsizetype blanc = texte.indexOf(' ');
     if (blanc < 0)
         return std::nullopt;
@@ -53,18 +42,19 @@ std::optional<StatutBoite> statutDeLaBoite(QByteArrayView reponse)
     if (!reste.startsWith('(') || !reste.endsWith(')'))
         return std::nullopt;
     const QList<QByteArray> elements = reste.sliced(1, reste.size() - 2).toByteArray().simplified().split(' ');
-    const auto valeur = [&elements](const QByteArray &nom) -> std::optional<qint32> {
+    // The item's value as it is written; empty, which no number reads, when the item is missing.
+    const auto valeur = [&elements](const QByteArray &nom) -> QByteArrayView {
         for (qsizetype i = 0; i + 1 < elements.size(); i += 2) {
             if (elements[i].toUpper() == nom)
-                return nombreDecimal(elements[i + 1]);
+                return elements[i + 1];
         }
-        return std::nullopt;
+        return {};
     };
-    const auto nonLus = valeur("UNSEEN");
+    const auto nonLus = nombreDecimal(valeur("UNSEEN"));
     if (!nonLus)
         return std::nullopt;
-    const auto validite = valeur("UIDVALIDITY");
-    const auto suivant = valeur("UIDNEXT");
+    const auto validite = nombreDecimalNonSigne(valeur("UIDVALIDITY"));
+    const auto suivant = nombreDecimalNonSigne(valeur("UIDNEXT"));
     StatutBoite statut{*nonLus, {}};
     if (validite && suivant)
         statut.validiteEtSuivant = std::pair{*validite, *suivant};

@@ -9,11 +9,13 @@
 struct StatutBoite
 {
     qint32 nonLus = 0;
-    // Both or neither: nothing when not asked, or when one is missing or unreadable.
-    std::optional<std::pair<qint32, qint32>> validiteEtSuivant;
+    // Both or neither: nothing when not asked, or when one is missing or unreadable. Each goes
+    // up to 4294967295.
+    std::optional<std::pair<quint32, quint32>> validiteEtSuivant;
 };
 
-// The mailbox may be an atom, a quoted string or a literal ("{5}" CR LF "INBOX"). Nothing when
-// the answer is about another mailbox, has no UNSEEN, or a number that is not only digits or
-// does not fit a 32-bit count.
+// The mailbox may be an atom or a quoted string: the dialogue hands a literal over as a quoted
+// string, having read exactly its announced bytes. Nothing when the answer is about another
+// mailbox, has no UNSEEN, or a number that is not only digits or does not fit a 32-bit count
+// (an unsigned one for UIDVALIDITY and UIDNEXT).
 std::optional<StatutBoite> statutDeLaBoite(QByteArrayView reponse);

@@ -6,23 +6,57 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <limits>
 
 namespace {
 
 const QString Nombre = QStringLiteral("nombre");
 const QString Identifiants = QStringLiteral("identifiants");
+const QString IdentifiantsEnBase64 = QStringLiteral("identifiants_base64");
 const QString Validite = QStringLiteral("uidvalidity");
 const QString Suivant = QStringLiteral("uidnext");
 
-qint32 nouveauxParIdentifiants(const QJsonArray &avant, const QSet<QByteArray> &maintenant)
+// An id that is UTF-8 text is written as that text, as the file always held it; any other one
+// is written in Base64 in a list of its own, so that each id reads back as the very same bytes.
+void ecrireIdentifiants(QJsonObject &boite, const QSet<QByteArray> &identifiants)
+{
+    QJsonArray textes;
+    QJsonArray enBase64;
+    for (const QByteArray &identifiant : identifiants) {
+        const QString texte = QString::fromUtf8(identifiant);
+        if (texte.toUtf8() == identifiant)
+            textes.append(texte);
+        else
+            enBase64.append(QString::fromLatin1(identifiant.toBase64()));
+    }
+    boite.insert(Identifiants, textes);
+    if (!enBase64.isEmpty())
+        boite.insert(IdentifiantsEnBase64, enBase64);
+}
+
+QSet<QByteArray> identifiantsConnus(const QJsonObject &boite)
 {
     QSet<QByteArray> connus;
-    for (const QJsonValue &identifiant : avant)
+    const QJsonArray textes = boite.value(Identifiants).toArray();
+    for (const QJsonValue &identifiant : textes)
         connus.insert(identifiant.toString().toUtf8());
+    const QJsonArray enBase64 = boite.value(IdentifiantsEnBase64).toArray();
+    for (const QJsonValue &identifiant : enBase64)
+        connus.insert(QByteArray::fromBase64(identifiant.toString().toLatin1()));
+    return connus;
+}
+
+qint32 nouveauxParIdentifiants(const QSet<QByteArray> &connus, const QSet<QByteArray> &maintenant)
+{
     qint32 nouveaux = 0;
     for (const QByteArray &identifiant : maintenant)
         nouveaux += connus.contains(identifiant) ? 0 : 1;
     return nouveaux;
+}
+
+qint32 enNombreDeMessages(qint64 ecart)
+{
+    return qint32(qBound(qint64(0), ecart, qint64(std::numeric_limits<qint32>::max())));
 }
 
 // Told by the ids when both checks have them, by UIDNEXT under the same UIDVALIDITY, or else by
@@ -30,14 +64,14 @@ qint32 nouveauxParIdentifiants(const QJsonArray &avant, const QSet<QByteArray> &
 qint32 nouveauxDepuis(const QJsonObject &avant, qint32 nombre, const EtatBoite &etat)
 {
     if (etat.identifiants && avant.contains(Identifiants))
-        return nouveauxParIdentifiants(avant.value(Identifiants).toArray(), *etat.identifiants);
+        return nouveauxParIdentifiants(identifiantsConnus(avant), *etat.identifiants);
     if (etat.uid && avant.contains(Suivant)) {
         // Another UIDVALIDITY numbers the mailbox anew: that check only records.
-        if (avant.value(Validite).toInteger() != etat.uid->first)
+        if (avant.value(Validite).toInteger() != qint64(etat.uid->first))
             return 0;
-        return qint32(qMax<qint64>(0, etat.uid->second - avant.value(Suivant).toInteger()));
+        return enNombreDeMessages(qint64(etat.uid->second) - avant.value(Suivant).toInteger());
     }
-    return qint32(qMax<qint64>(0, nombre - avant.value(Nombre).toInteger()));
+    return enNombreDeMessages(nombre - avant.value(Nombre).toInteger());
 }
 
 }
@@ -45,6 +79,11 @@ qint32 nouveauxDepuis(const QJsonObject &avant, qint32 nombre, const EtatBoite &
 SuiviNouveaux::SuiviNouveaux(const QString &chemin)
     : m_chemin(chemin)
 {
+}
+
+SuiviNouveaux::~SuiviNouveaux()
+{
+    enregistrer();
 }
 
 QString SuiviNouveaux::cle(const QString &protocole, const QString &serveur, quint16 port, const QString &utilisateur)
@@ -60,19 +99,29 @@ qint32 SuiviNouveaux::nouveaux(const QString &cle, qint32 nombre, const EtatBoit
     const qint32 nouveaux = avant.isEmpty() ? 0 : nouveauxDepuis(avant, nombre, etat);
 
     QJsonObject apres{{Nombre, nombre}};
-    if (etat.identifiants) {
-        QJsonArray liste;
-        for (const QByteArray &identifiant : *etat.identifiants)
-            liste.append(QString::fromUtf8(identifiant));
-        apres.insert(Identifiants, liste);
-    }
+    if (etat.identifiants)
+        ecrireIdentifiants(apres, *etat.identifiants);
     if (etat.uid) {
-        apres.insert(Validite, etat.uid->first);
-        apres.insert(Suivant, etat.uid->second);
+        apres.insert(Validite, qint64(etat.uid->first));
+        apres.insert(Suivant, qint64(etat.uid->second));
     }
-    m_boites.insert(cle, apres);
-    ecrire();
+    if (apres != avant) {
+        m_boites.insert(cle, apres);
+        m_modifie = true;
+    }
     return nouveaux;
+}
+
+void SuiviNouveaux::garderSeulement(const QSet<QString> &cles)
+{
+    charger();
+    const QStringList connues = m_boites.keys();
+    for (const QString &cle : connues) {
+        if (!cles.contains(cle)) {
+            m_boites.remove(cle);
+            m_modifie = true;
+        }
+    }
 }
 
 void SuiviNouveaux::charger()
@@ -86,13 +135,16 @@ void SuiviNouveaux::charger()
 }
 
 // Written whole and at once, readable by its owner only: it names servers and users.
-void SuiviNouveaux::ecrire() const
+void SuiviNouveaux::enregistrer()
 {
+    if (!m_modifie)
+        return;
     QDir().mkpath(QFileInfo(m_chemin).absolutePath());
     QSaveFile fichier(m_chemin);
     if (!fichier.open(QIODevice::WriteOnly))
         return;
     fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     fichier.write(QJsonDocument(m_boites).toJson(QJsonDocument::Compact));
-    fichier.commit();
+    if (fichier.commit())
+        m_modifie = false;
 }

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void guillemetsEtLitteraux();
     void serveurMuet();
     void starttlsRefuse();
+    void reponseEnClairOublieeApresStarttls();
+    void numerotationDeLaBoite_data();
     void numerotationDeLaBoite();
     void securise_data();
     void securise();
@@ -49,6 +51,9 @@ QString statut(const char *reponse, const QString &accueil = Accueil)
            + QStringLiteral("\n") + Fin;
 }
 
+// UIDVALIDITY and UIDNEXT, when the server gave both readable.
+using Numerotation = std::optional<std::pair<quint32, quint32>>;
+
 Compte compte(const QString &utilisateur, const QString &passe, const QString &securite, quint16 port)
 {
     return Compte{QStringLiteral("Essai"), QStringLiteral("127.0.0.1"), utilisateur, passe, {}, CleCompte::Oui,
@@ -56,6 +61,8 @@ Compte compte(const QString &utilisateur, const QString &passe, const QString &s
 }
 
 }
+
+Q_DECLARE_METATYPE(Numerotation)
 
 bool TestDialogueImap::jouer(DialogueImap &dialogue, ServeurPop3Scripte &serveur, const QString &utilisateur,
                              const QString &passe, const QString &securite, bool suivre)
@@ -88,6 +95,20 @@ void TestDialogueImap::dialogue_data()
     // A literal that holds a line break and what looks like the tagged reply is data, nothing more.
     QTest::newRow("boîte en littéral") << statut("P: * STATUS {5}\\r\\nINBOX (MESSAGES 5 UNSEEN 3)\\r\\n")
                                        << " [3 messages non lus]" << 3 << TroisCommandes;
+    // The literal's size alone says where it ends, whatever its bytes look like; one byte more
+    // or less and these end otherwise.
+    QTest::newRow("littéral qui finit par CR LF, puis une fausse étiquetée")
+        << statut("P: * OK [ALERT] {4}\\r\\nab\\r\\na2 OK faux\\r\\n\nS: * STATUS INBOX (MESSAGES 5 UNSEEN 2)")
+        << " [2 messages non lus]" << 2 << TroisCommandes;
+    QTest::newRow("serveur à LF seul, littéral avant le statut")
+        << statut("P: * OK [ALERT] {2}\\nab\\n* STATUS INBOX (MESSAGES 5 UNSEEN 2)\\n")
+        << " [2 messages non lus]" << 2 << TroisCommandes;
+    QTest::newRow("littéral vide") << statut("P: * OK [ALERT] {0}\\r\\n\\r\\n* STATUS INBOX (MESSAGES 5 UNSEEN 2)\\r\\n")
+                                   << " [2 messages non lus]" << 2 << TroisCommandes;
+    // A quote inside a literal stays data: it cannot end the mailbox's name and add a count.
+    QTest::newRow("boîte en littéral avec un guillemet")
+        << statut("P: * STATUS {18}\\r\\nINBOX\" (UNSEEN 7 X (MESSAGES 5 UNSEEN 3)\\r\\n")
+        << " [ERREUR: nombre de messages illisible]" << 0 << loginStatut;
     QTest::newRow("littéral dans l'accueil")
         << statut("* STATUS INBOX (MESSAGES 5 UNSEEN 2)", QStringLiteral("P: * OK [ALERT] {12}\\r\\na1 OK\\r\\nfaux.\\r\\n\n"))
         << " [2 messages non lus]" << 2 << TroisCommandes;
@@ -218,21 +239,64 @@ void TestDialogueImap::starttlsRefuse()
     QCOMPARE(serveur.recu(0), QByteArray("a1 STARTTLS\r\n"));
 }
 
+void TestDialogueImap::numerotationDeLaBoite_data()
+{
+    QTest::addColumn<QString>("elements");
+    QTest::addColumn<Numerotation>("numerotation");
+
+    QTest::newRow("petits nombres") << "UIDNEXT 41 UIDVALIDITY 7" << Numerotation{{7, 41}};
+    QTest::newRow("au-delà de 2^31") << "UIDNEXT 4294967295 UIDVALIDITY 2147483648"
+                                     << Numerotation{{2147483648U, 4294967295U}};
+    QTest::newRow("zéro") << "UIDNEXT 0 UIDVALIDITY 0" << Numerotation{{0, 0}};
+    // A number out of range is unreadable, never cut down to another one.
+    QTest::newRow("UIDNEXT au-delà de 32 bits") << "UIDNEXT 4294967296 UIDVALIDITY 7" << Numerotation();
+    QTest::newRow("UIDVALIDITY au-delà de 32 bits") << "UIDNEXT 41 UIDVALIDITY 99999999999999999999" << Numerotation();
+    QTest::newRow("UIDVALIDITY négative") << "UIDNEXT 41 UIDVALIDITY -7" << Numerotation();
+    QTest::newRow("UIDNEXT absent") << "UIDVALIDITY 7" << Numerotation();
+}
+
+// What a server said in clear before the handshake, where anyone on the way could have added
+// it, counts for nothing once the connection is encrypted.
+void TestDialogueImap::reponseEnClairOublieeApresStarttls()
+{
+    CertificatsTest certificats;
+    QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
+    ServeurPop3Scripte serveur({QStringLiteral("S: * OK\nC: a1 STARTTLS\nS: * STATUS INBOX (MESSAGES 99 UNSEEN 99)\n"
+                                               "S: a1 OK on chiffre\nTLS\nC: a2 LOGIN \"alice\" \"secret\"\nS: a2 OK\n"
+                                               "C: a3 STATUS INBOX (MESSAGES UNSEEN)\n"
+                                               "S: * STATUS INBOX (MESSAGES 5 UNSEEN deux)\nS: a3 OK")});
+    serveur.setChiffrement(certificats.serveurLocal(), false);
+    DialogueImap dialogue;
+    dialogue.liaison().setAutorites({certificats.autorite()});
+    // Short: a dialogue that took the injected count would wait for LOGOUT's answer.
+    dialogue.setDelaiMaximal(2000);
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret"), QStringLiteral("STARTTLS")));
+
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: nombre de messages illisible]"));
+    QCOMPARE(dialogue.nombreMessages(), 0);
+    QVERIFY(serveur.chiffree(0));
+    QCOMPARE(serveur.ecart(), QString());
+}
+
 // In the new-message mode, STATUS also asks how the inbox numbers its messages; nothing is
-// fetched for it.
+// fetched for it, and the count stands whatever the numbering says.
 void TestDialogueImap::numerotationDeLaBoite()
 {
+    QFETCH(QString, elements);
+    QFETCH(Numerotation, numerotation);
+
     ServeurPop3Scripte serveur({QStringLiteral("S: * OK\nC: a1 LOGIN \"alice\" \"secret\"\nS: a1 OK\n"
                                                "C: a2 STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)\n"
-                                               "S: * STATUS INBOX (MESSAGES 5 UNSEEN 2 UIDNEXT 41 UIDVALIDITY 7)\n"
-                                               "S: a2 OK\nC: a3 LOGOUT\nS: a3 OK")});
+                                               "S: * STATUS INBOX (MESSAGES 5 UNSEEN 2 %1)\n"
+                                               "S: a2 OK\nC: a3 LOGOUT\nS: a3 OK")
+                                    .arg(elements)});
     DialogueImap dialogue;
     dialogue.setNouveauxDemandes(true);
     QVERIFY(jouer(dialogue, serveur));
 
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [2 messages non lus]"));
     QVERIFY(dialogue.compteLu());
-    QCOMPARE(dialogue.etatBoite().uid, (std::optional<std::pair<qint32, qint32>>{{7, 41}}));
+    QCOMPARE(dialogue.etatBoite().uid, numerotation);
     QCOMPARE(serveur.ecart(), QString());
 }
 

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void nouveauDialoguePendantUnAutre();
     void identifiantsDesMessages_data();
     void identifiantsDesMessages();
+    void memoireBornee_data();
+    void memoireBornee();
 
 private:
     // Runs one dialogue to its end against the server; false when it never ended. With
@@ -453,6 +455,45 @@ void TestDialoguePop3::identifiantsDesMessages()
         QCOMPARE(lus, identifiants);
     }
     QCOMPARE(serveur.recu(0), TroisCommandes + "UIDL\r\n");
+}
+
+void TestDialoguePop3::memoireBornee_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qsizetype>("identifiants");
+
+    const qsizetype nombre = 20000;
+    QString liste = DebutSession + QStringLiteral("S: +OK %1 300\nC: UIDL\nP: +OK\\r\\n").arg(nombre);
+    for (qsizetype ligne = 1; ligne <= nombre; ++ligne)
+        liste += QStringLiteral("%1 identifiant-%1\\r\\n").arg(ligne);
+    QTest::newRow("longue liste en un seul envoi")
+        << liste + QStringLiteral(".\\r\\n") << QStringLiteral(" [20000 messages reçus]") << nombre;
+    QTest::newRow("réponse sans fin de ligne")
+        << QStringLiteral("P: +OK pret\\r\\n") + QString(4 * 1024 * 1024, QLatin1Char('x'))
+        << QStringLiteral(" [ERREUR: réponse du serveur trop longue]") << qsizetype(-1);
+}
+
+// However much the server sends at once, the connection holds little more than a line's bound
+// of it, and nothing is lost for that.
+void TestDialoguePop3::memoireBornee()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, texte);
+    QFETCH(qsizetype, identifiants);
+
+    ServeurPop3Scripte serveur({script});
+    DialoguePop3 dialogue;
+    dialogue.setNouveauxDemandes(true);
+    qsizetype plusGrandeAttente = 0;
+    connect(&dialogue.liaison(), &LiaisonServeur::ligneRecue, this, [&] {
+        plusGrandeAttente = qMax(plusGrandeAttente, dialogue.liaison().octetsEnAttente());
+    });
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("alice"), QStringLiteral("secret")));
+
+    QCOMPARE(dialogue.TexteResultat(), texte);
+    QCOMPARE(dialogue.etatBoite().identifiants ? dialogue.etatBoite().identifiants->size() : qsizetype(-1), identifiants);
+    QVERIFY2(plusGrandeAttente < 2 * DialoguePop3::LongueurMaximaleLigne, qPrintable(QString::number(plusGrandeAttente)));
 }
 
 QTEST_GUILESS_MAIN(TestDialoguePop3)

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void sslContreUnServeurEnClair();
     void negociationMuette();
     void autoritesDuSystemeSeulement();
+    void longueReponseChiffree_data();
+    void longueReponseChiffree();
 
 private:
     // Runs one dialogue to its end; false when it never ended.
@@ -212,6 +214,46 @@ void TestDialogueSecurise::autoritesDuSystemeSeulement()
     QVERIFY(termine.wait(10000));
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: certificat du serveur refusé]"));
     QCOMPARE(serveur.recu(0), QByteArray());
+}
+
+void TestDialogueSecurise::longueReponseChiffree_data()
+{
+    QTest::addColumn<QString>("securite");
+
+    QTest::newRow("SSL") << QStringLiteral("SSL");
+    QTest::newRow("STARTTLS") << QStringLiteral("STARTTLS");
+}
+
+// An encrypted reply sent in one piece comes whole under the read buffer's bound, and is read a
+// bounded amount at a time.
+void TestDialogueSecurise::longueReponseChiffree()
+{
+    QFETCH(QString, securite);
+
+    const bool ssl = securite == QStringLiteral("SSL");
+    const int nombre = 5000;
+    QString script = (ssl ? QStringLiteral("S: +OK POP3 pret\n") : Stls)
+                     + QStringLiteral("C: USER alice\nS: +OK\nC: PASS secret\nS: +OK\nC: STAT\nS: +OK %1 300\n"
+                                      "C: UIDL\nP: +OK\\r\\n")
+                           .arg(nombre);
+    for (int ligne = 1; ligne <= nombre; ++ligne)
+        script += QStringLiteral("%1 identifiant-%1\\r\\n").arg(ligne);
+    ServeurPop3Scripte serveur({script + QStringLiteral(".\\r\\n")});
+    serveur.setChiffrement(m_certificats.serveurLocal(), ssl);
+    DialoguePop3 dialogue;
+    dialogue.setNouveauxDemandes(true);
+    qsizetype plusGrandeAttente = 0;
+    connect(&dialogue.liaison(), &LiaisonServeur::ligneRecue, this, [&] {
+        plusGrandeAttente = qMax(plusGrandeAttente, dialogue.liaison().octetsEnAttente());
+    });
+    QVERIFY(jouer(dialogue, serveur, securite));
+
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [5000 messages reçus]"));
+    QVERIFY(dialogue.etatBoite().identifiants);
+    QCOMPARE(dialogue.etatBoite().identifiants->size(), nombre);
+    // Encrypted bytes are read a whole record at a time: 16 KiB of text at most.
+    QVERIFY2(plusGrandeAttente < 16384 + 2 * DialoguePop3::LongueurMaximaleLigne,
+             qPrintable(QString::number(plusGrandeAttente)));
 }
 
 QTEST_GUILESS_MAIN(TestDialogueSecurise)

@@ -4,6 +4,8 @@
 #include "tests/support/ServeurPop3Scripte.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 // The scheduler and the check cycle, with a fake connection, a temporary account file and a
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void protocoleInconnu();
     void serveurMuetPuisCompteSuivant();
     void seulementLesNouveaux();
+    void fichierDesNouveauxEnFinDeCycle();
     void motDePasseDuTrousseau_data();
     void motDePasseDuTrousseau();
 };
@@ -591,6 +594,41 @@ void TestPlanificateur::seulementLesNouveaux()
     }();
     QVERIFY(etat.contains("x5"));
     QVERIFY(!etat.contains("secret"));
+}
+
+// What the new-message mode learnt is written once, when the cycle ends, and without the
+// mailboxes that the account file no longer names.
+void TestPlanificateur::fichierDesNouveauxEnFinDeCycle()
+{
+    const QString b = QStringLiteral("S: +OK\nC: USER b\nPAUSE\nS: +OK\nC: PASS secret-b\nS: +OK\nC: STAT\n"
+                                     "S: +OK 1 100\nC: UIDL\nS: +OK\nS: 1 y1\nS: .");
+    Banc banc({sessionAvecIdentifiants({"x1"}), b, sessionAvecIdentifiants({"x1", "x2"})});
+    banc.env.reglages.ecrire(QStringLiteral("nouveaux seulement"), QStringLiteral("1"));
+    banc.env.ecrireComptes(section("A", "a", "secret-a", "", "OUI") + section("B", "b", "secret-b", "", "OUI"));
+    const QString chemin = banc.env.fichier(QStringLiteral("nouveaux.json"));
+    const auto boites = [&chemin] {
+        QFile fichier(chemin);
+        fichier.open(QIODevice::ReadOnly);
+        return QJsonDocument::fromJson(fichier.readAll()).object().keys();
+    };
+
+    banc.planificateur.LancerVerification();
+    // A's dialogue has ended once B's has started.
+    QTRY_COMPARE(banc.serveur.nombreConnexions(), 2);
+    QVERIFY(!QFile::exists(chemin));
+    banc.serveur.reprendre(1);
+    QVERIFY(banc.cycleTermine());
+    QCOMPARE(boites(), QStringList({"POP3 127.0.0.1:110 a", "POP3 127.0.0.1:110 b"}));
+
+    banc.env.ecrireComptes(section("A", "a", "secret-a", "", "OUI"));
+    banc.journal.lignes.clear();
+    banc.planificateur.verifierMaintenant();
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne A [2 messages reçus, dont 1 nouveau] | xxx"}));
+    QCOMPARE(boites(), QStringList({"POP3 127.0.0.1:110 a"}));
+    QCOMPARE(banc.serveur.ecart(), QString());
 }
 
 void TestPlanificateur::motDePasseDuTrousseau_data()
