@@ -49,6 +49,13 @@ class TestOptionsTrousseau : public QObject
         QTest::mouseClick(controle, Qt::LeftButton, {}, QPoint(8, controle->height() / 2));
     }
 
+    // Ticks or clears the keyring box, then validates the page.
+    static void basculerEtValider(PageParametres &page)
+    {
+        cliquer(page.chkTrousseau);
+        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+    }
+
     static void afficherParametres(Contexte &ctx)
     {
         ctx.options->imgOptions[frmOptions::Parametres]->clic();
@@ -121,8 +128,7 @@ private Q_SLOTS:
         PageParametres &page = ctx.parametres();
         QTRY_VERIFY(page.chkTrousseau->isEnabled());
 
-        cliquer(page.chkTrousseau);
-        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+        basculerEtValider(page);
         QTRY_COMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Les paramètres ont été enregistrés."));
         Contexte temoin;
         QCOMPARE(ctx.env.lireComptes(), valide(comptesDansLeTrousseau(temoin)));
@@ -131,8 +137,7 @@ private Q_SLOTS:
         QVERIFY(page.chkTrousseau->isChecked());
         QVERIFY(page.cmdValiderParametres->isEnabled());
 
-        cliquer(page.chkTrousseau);
-        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+        basculerEtValider(page);
         QTRY_COMPARE(ctx.env.dialogues.messages.size(), 2);
         QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Les paramètres ont été enregistrés."));
         QCOMPARE(ctx.env.lireComptes(), valide(comptesFixture()));
@@ -178,8 +183,7 @@ private Q_SLOTS:
         else
             ctx.env.trousseau.panne = panne;
 
-        cliquer(page.chkTrousseau);
-        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+        basculerEtValider(page);
 
         QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
         QCOMPARE(ctx.env.dialogues.dernierTexte(), message);
@@ -187,6 +191,33 @@ private Q_SLOTS:
         QCOMPARE(page.chkTrousseau->isChecked(), coche);
         QCOMPARE(ctx.env.comptes.LireIni(QStringLiteral("Travail"), QStringLiteral("passe")),
                  QStringLiteral("motdepasse"));
+    }
+
+    // The settings store lost the setting while the keyring kept Perso's password: turning the
+    // keyring on keeps it, and the page says so.
+    void entreeDuTrousseauGardee()
+    {
+        QByteArray comptes = comptesFixture();
+        comptes.replace("passe=secret\r\n", "passe=\r\n");
+        Contexte ctx(comptes);
+        ctx.env.trousseau.entrees = {{cle("Perso", "pop.perso.exemple.fr", "jean.dupont"), "secret"}};
+        QVERIFY(ctx.ouvrir());
+        afficherParametres(ctx);
+        PageParametres &page = ctx.parametres();
+        QTRY_VERIFY(page.chkTrousseau->isEnabled());
+
+        basculerEtValider(page);
+
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(),
+                 QStringLiteral("Les paramètres ont été enregistrés.\r\nLe compte <Perso> n'a pas de mot de passe "
+                                "dans le fichier des comptes : celui que le trousseau garde pour lui est conservé."));
+        QCOMPARE(ctx.env.dialogues.messages.last().icone, Dialogues::Icone::Information);
+        // Every password is in the keyring, Perso's the one it already held.
+        Contexte temoin;
+        comptesDansLeTrousseau(temoin);
+        QCOMPARE(ctx.env.trousseau.entrees, temoin.env.trousseau.entrees);
+        QCOMPARE(ctx.env.reglages.lire(QStringLiteral("trousseau")), QStringLiteral("1"));
     }
 
     void motDePasseAfficheDepuisLeTrousseau()
