@@ -270,7 +270,8 @@ private Q_SLOTS:
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
-    // Another server: the password moves to the new key, the old entry goes.
+    // Another server: the box no longer shows the keyring's password; typed again, it moves to
+    // the new key, and the old entry goes.
     void modificationDeplaceLEntree()
     {
         Contexte preparation;
@@ -280,6 +281,9 @@ private Q_SLOTS:
         PageComptes &page = ctx.comptes();
         QTRY_COMPARE(page.txtComptes[PageComptes::Passe]->text(), QStringLiteral("secret"));
         saisir(page.txtComptes[PageComptes::Serveur], "pop.nouveau.exemple.fr");
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QString());
+        QVERIFY(!page.cmdTester->isEnabled());
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
         choisir(page.cboSecurite, "SSL/TLS");
         QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
 
@@ -289,6 +293,25 @@ private Q_SLOTS:
                  QStringLiteral("secret"));
         QCOMPARE(ctx.env.comptes.LireIni(QStringLiteral("Perso"), QStringLiteral("passe")), QString());
         QCOMPARE(ctx.env.trousseau.entrees.size(), 3);
+    }
+
+    // The keyring answers only once the server was changed: its password never fills the box.
+    void serveurChangeAvantLaReponseDuTrousseau()
+    {
+        Contexte preparation;
+        Contexte ctx(comptesDansLeTrousseau(preparation), avecTrousseau());
+        ctx.env.trousseau.entrees = preparation.env.trousseau.entrees;
+        ctx.env.trousseau.reponsesDifferees = true;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), QStringLiteral("Perso"));
+
+        saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+        while (ctx.env.trousseau.repondre()) {
+        }
+
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QString());
+        QVERIFY(!page.cmdTester->isEnabled());
     }
 
     void suppressionEffaceLEntree()

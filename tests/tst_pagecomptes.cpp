@@ -54,10 +54,10 @@ const QString PortIncorrect = QStringLiteral("Le port doit être un nombre de 1 
 const QString SecuriteManquante = QStringLiteral("Vous devez choisir la sécurité de la connexion au serveur.");
 const QString QuestionConfiance = QStringLiteral("Faire confiance à ce certificat pour ce compte ?");
 
-QString questionEnClair(const QString &nom)
+QString questionEnClair(const QString &nom, const QString &verbe = QStringLiteral("enregistrer"))
 {
     return "Le mot de passe du compte <" + nom + "> circulera en clair sur le réseau.\r\n"
-           "Voulez-vous vraiment enregistrer ce compte sans connexion sécurisée ?";
+           "Voulez-vous vraiment " + verbe + " ce compte sans connexion sécurisée ?";
 }
 
 // A POP3 session that ends with a count, for the user jean and the password secret.
@@ -495,6 +495,7 @@ private Q_SLOTS:
         PageComptes &page = ctx.comptes();
         cliquerEntree(page.lstComptes, 1);
         saisir(page.txtComptes[PageComptes::Serveur], "pop2.travail.exemple.fr");
+        saisir(page.txtComptes[PageComptes::Passe], "motdepasse");
         choisir(page.cboSecurite, "SSL/TLS");
         QVERIFY(QFile::remove(ctx.env.comptes.chemin()));
         QVERIFY(QDir().mkdir(ctx.env.comptes.chemin()));
@@ -949,14 +950,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QString>("nom");
-        QTest::newRow("ajouter") << "Ajouter" << "Maison";
-        QTest::newRow("modifier") << "Modifier" << "Travail";
+        QTest::addColumn<QString>("verbe");
+        QTest::newRow("ajouter") << "Ajouter" << "Maison" << "enregistrer";
+        QTest::newRow("modifier") << "Modifier" << "Travail" << "enregistrer";
+        QTest::newRow("tester") << "Tester" << "Travail" << "tester";
     }
 
+    // "Non" leaves everything as it was, and nothing is sent to the server.
     void questionDuMotDePasseEnClairRefusee()
     {
         QFETCH(QString, bouton);
         QFETCH(QString, nom);
+        QFETCH(QString, verbe);
         Contexte ctx;
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
@@ -971,12 +976,77 @@ private Q_SLOTS:
         cliquer(page, bouton);
 
         QCOMPARE(ctx.env.dialogues.messages.size(), 1);
-        QCOMPARE(ctx.env.dialogues.dernierTexte(), questionEnClair(nom));
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), questionEnClair(nom, verbe));
+        QCOMPARE(ctx.env.dialogues.messages.first().icone, Dialogues::Icone::Question);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(page.cmdTester->isEnabled());
         VERIFIER_RIEN_ECRIT(ctx, avant);
         QCOMPARE(champs(page), saisie);
         QCOMPARE(page.cboSecurite->currentText(), QStringLiteral("Aucune"));
         QCOMPARE(page.txtPort->text(), QStringLiteral("2110"));
         QCOMPARE(page.nomsComptes(), QStringList({"Perso", "Travail", "Club"}));
+    }
+
+    // Once the user said "Oui", the test runs with the password typed.
+    void testerEnClairApresLaQuestion()
+    {
+        ServeurPop3Scripte serveur({sessionJusquAuNombre(2)});
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        saisirCompteLocal(page, "Essai", "Aucune", serveur.port());
+        // Linux connects 0.0.0.0 to this machine, which the page does not take it for.
+        saisir(page.txtComptes[PageComptes::Serveur], "0.0.0.0");
+        ctx.env.dialogues.reponses.enqueue(true);
+
+        cliquer(page, "Tester");
+
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 2);
+        QCOMPARE(ctx.env.dialogues.messages.first().texte, questionEnClair("Essai", "tester"));
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Essai> répond : 2 messages reçus."));
+        QCOMPARE(serveur.recu(0), QByteArray("USER jean\r\nPASS secret\r\nSTAT\r\n"));
+    }
+
+    void serveurChangeVideLeMotDePasse_data()
+    {
+        QTest::addColumn<int>("champ");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("passeSaisi");
+        QTest::addColumn<QString>("passeAffiche");
+        QTest::newRow("autre serveur") << int(PageComptes::Serveur) << "127.0.0.1" << QString() << QString();
+        QTest::newRow("même serveur tapé de nouveau")
+            << int(PageComptes::Serveur) << " pop.club.exemple.fr " << QString() << "club";
+        QTest::newRow("mot de passe tapé avant") << int(PageComptes::Serveur) << "127.0.0.1" << "tape" << "tape";
+        QTest::newRow("autre utilisateur") << int(PageComptes::Utilisateur) << "autre" << QString() << "club";
+    }
+
+    // The saved password was only ever given to the saved server: another server empties the
+    // box, so that nothing is tested or saved with it there until the user types it again. The
+    // saved server, typed again, shows it again.
+    void serveurChangeVideLeMotDePasse()
+    {
+        QFETCH(int, champ);
+        QFETCH(QString, texte);
+        QFETCH(QString, passeSaisi);
+        QFETCH(QString, passeAffiche);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, 2);
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QStringLiteral("club"));
+        if (!passeSaisi.isEmpty())
+            saisir(page.txtComptes[PageComptes::Passe], passeSaisi);
+
+        saisir(page.txtComptes[champ], texte);
+
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), passeAffiche);
+        QCOMPARE(page.cmdTester->isEnabled(), !passeAffiche.isEmpty());
+        if (!passeAffiche.isEmpty())
+            return;
+        const Ecrits avant = ctx.ecrits();
+        cliquer(page, "Modifier");
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Vous devez spécifier un mot de passe pour le compte."));
+        VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
     void questionDuMotDePasseEnClairAccepteeEnModification()
@@ -1040,6 +1110,8 @@ private Q_SLOTS:
         saisir(page.txtComptes[PageComptes::Nom], nom);
         for (const QString &serveur : serveurs)
             saisir(page.txtComptes[PageComptes::Serveur], serveur);
+        // Another server than the saved one wants its password typed.
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
 
         cliquer(page, bouton);
 
@@ -1286,6 +1358,7 @@ private Q_SLOTS:
             saisirCompteLocal(page, "Local", "SSL/TLS", serveur.port());
         else
             saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
         const QByteArray avant = ctx.env.lireComptes();
         ctx.env.dialogues.reponses.enqueue(true);
 
@@ -1340,6 +1413,7 @@ private Q_SLOTS:
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
         saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
 
         cliquer(page, "Tester");
 
