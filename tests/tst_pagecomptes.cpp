@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionFrame>
@@ -65,6 +66,21 @@ QString sessionJusquAuNombre(int nombre)
 {
     return "S: +OK pret\nC: USER jean\nS: +OK\nC: PASS secret\nS: +OK\nC: STAT\nS: +OK "
            + QString::number(nombre) + " 1200";
+}
+
+// A certificate signed by itself whose subject, and so issuer, is the common name `nom`, made by
+// openssl in `dossier`; a null one when it could not be made.
+QSslCertificate certificatNomme(const QString &nom, const QString &dossier)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   dossier + "/cle.pem", "-out", dossier + "/certificat.pem", "-days", "1", "-utf8", "-subj",
+                   "/CN=" + nom});
+    if (!openssl.waitForFinished() || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return QSslCertificate();
+    const QList<QSslCertificate> certificats = QSslCertificate::fromPath(dossier + "/certificat.pem");
+    return certificats.isEmpty() ? QSslCertificate() : certificats.first();
 }
 
 // The fingerprint as the question shows it: upper-case hexadecimal pairs between colons.
@@ -1515,6 +1531,50 @@ private Q_SLOTS:
         QVERIFY(qAbs(debut.daysTo(QDate::currentDate())) <= 1);
         QCOMPARE(fin[1], "Empreinte SHA-256 : " + empreinteAffichee(certificat.digest(QCryptographicHash::Sha256)));
         QCOMPARE(fin.mid(2), QStringList({"", QuestionConfiance}));
+    }
+
+    void nomsTrompeursEchappes_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("affiche");
+        QTest::newRow("fausse ligne et texte retourné")
+            << QString::fromUtf8("serveur\nDélivré par : faux\u202Elanif")
+            << QString::fromUtf8("serveur\\u000ADélivré par : faux\\u202Elanif");
+        QTest::newRow("retour chariot, tabulation, suppression")
+            << QString::fromUtf8("a\rb\tc\x7f") << QString::fromUtf8("a\\u000Db\\u0009c\\u007F");
+        QTest::newRow("commandes C1") << QString::fromUtf8("a\u0085b\u009Bc") << QString::fromUtf8("a\\u0085b\\u009Bc");
+        QTest::newRow("séparateurs de ligne et de paragraphe")
+            << QString::fromUtf8("a\u2028b\u2029c") << QString::fromUtf8("a\\u2028b\\u2029c");
+        QTest::newRow("marques de direction")
+            << QString::fromUtf8("\u061C\u200E\u200F") << QString::fromUtf8("\\u061C\\u200E\\u200F");
+        QTest::newRow("enchâssements et isolats")
+            << QString::fromUtf8("\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069")
+            << QString::fromUtf8("\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069");
+        // Names in any script stay as they are, joiners and the characters around the ranges too.
+        QTest::newRow("écritures ordinaires") << QString::fromUtf8("Société Générale \u05E9\u05DC\u05D5\u05DD 例え")
+                                              << QString::fromUtf8("Société Générale \u05E9\u05DC\u05D5\u05DD 例え");
+        QTest::newRow("voisins des plages") << QString::fromUtf8("~\u00A0\u200D\u2027\u202F\u2065\u206A")
+                                            << QString::fromUtf8("~\u00A0\u200D\u2027\u202F\u2065\u206A");
+    }
+
+    // A certificate's names cannot add lines to the question nor turn what follows them around:
+    // such characters are shown as \uXXXX.
+    void nomsTrompeursEchappes()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, affiche);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QSslCertificate certificat = certificatNomme(nom, dossier.path());
+        QVERIFY(!certificat.isNull());
+        QCOMPARE(certificat.subjectDisplayName(), nom);
+        const CertificatRefuse refus{certificat, {QSslError(QSslError::SelfSignedCertificate, certificat)}, false};
+
+        const QStringList lignes = DescriptionCertificat::question(refus, "127.0.0.1").split("\r\n");
+
+        QCOMPARE(lignes.size(), 9);
+        QCOMPARE(lignes.mid(3, 2), QStringList({"Délivré à : " + affiche, "Délivré par : " + affiche}));
+        QVERIFY(lignes[5].startsWith("Valable du "));
     }
 };
 
