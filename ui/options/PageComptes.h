@@ -108,8 +108,8 @@ private:
     bool saisieEnregistrable(Champ premier);
     // A protocol and a security mode are chosen and the port box, trimmed, is empty or a port number.
     bool connexionValide();
-    // A clear connection to another machine is saved only once the user has agreed to it.
-    // `verbe` names what the user asked: "enregistrer", "tester".
+    // A clear connection to another machine is saved or tested only once the user has agreed to
+    // it; `verbe` names what the user asked: "enregistrer", "tester".
     bool connexionEnClairAcceptee(const QString &nom, const QString &verbe);
     std::optional<ConnexionCompte::Protocole> protocoleChoisi() const;
     std::optional<ConnexionCompte::Securite> securiteChoisie() const;
