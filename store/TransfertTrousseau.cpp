@@ -34,6 +34,7 @@ void TransfertTrousseau::versLeTrousseau()
 {
     m_enCours = true;
     m_echecs.clear();
+    m_remarques.clear();
     m_essayes = 0;
     m_places = 0;
     m_reglagePrecedent = m_reglages.lire(CleReglage::Trousseau);
@@ -62,6 +63,41 @@ void TransfertTrousseau::placerSuivant()
     }
     const Compte compte = m_restants.takeFirst();
     ++m_essayes;
+    if (compte.passe.isEmpty())
+        garderEntreeExistante(compte);
+    else
+        placer(compte);
+}
+
+void TransfertTrousseau::garderEntreeExistante(const Compte &compte)
+{
+    // The file holds no password: the keyring may hold the real one, put there before the setting
+    // was lost or by hand. It is never written over with nothing.
+    m_demande.lire(m_trousseau, CleTrousseau(compte), [this, compte](const Trousseau::Reponse &reponse) {
+        switch (reponse.etat) {
+        case Trousseau::Etat::Reussi:
+            ++m_places;
+            if (!reponse.secret.isEmpty())
+                m_remarques.append(QStringLiteral("Le compte <") + compte.nom
+                                   + QStringLiteral("> n'a pas de mot de passe dans le fichier des comptes : celui "
+                                                    "que le trousseau garde pour lui est conservé."));
+            placerSuivant();
+            break;
+        case Trousseau::Etat::Absent:
+            placer(compte);
+            break;
+        case Trousseau::Etat::Inaccessible:
+            m_echecs.append(QStringLiteral("Le trousseau n'a pas pu dire s'il garde un mot de passe pour le compte <")
+                            + compte.nom + QStringLiteral(">") + raison(reponse)
+                            + QStringLiteral(" : son entrée n'a pas été touchée."));
+            placerSuivant();
+            break;
+        }
+    });
+}
+
+void TransfertTrousseau::placer(const Compte &compte)
+{
     m_demande.ecrire(m_trousseau, CleTrousseau(compte), compte.passe, [this, compte](const Trousseau::Reponse &reponse) {
         if (reponse.etat != Trousseau::Etat::Reussi) {
             m_echecs.append(motDePasseDu(compte) + QStringLiteral(" n'a pas pu être placé dans le trousseau")
@@ -81,6 +117,7 @@ void TransfertTrousseau::versLeFichier()
 {
     m_enCours = true;
     m_echecs.clear();
+    m_remarques.clear();
     m_resteDansLeTrousseau = false;
     m_aEffacer.clear();
     m_restants.clear();
@@ -148,7 +185,7 @@ void TransfertTrousseau::effacerSuivant()
 void TransfertTrousseau::finir()
 {
     m_enCours = false;
-    Q_EMIT termine(m_echecs);
+    Q_EMIT termine(m_echecs, m_remarques);
 }
 
 bool TransfertTrousseau::inchange(const Compte &compte) const

@@ -35,11 +35,15 @@ public:
 
 Q_SIGNALS:
     // One sentence per account that could not be moved, or per entry left behind; empty when
-    // everything went.
-    void termine(const QStringList &echecs);
+    // everything went. `remarques`: one sentence per account whose file and keyring disagreed,
+    // saying which password was kept.
+    void termine(const QStringList &echecs, const QStringList &remarques);
 
 private:
     void placerSuivant();
+    void placer(const Compte &compte);
+    // An account without a password in the file keeps the keyring's entry when there is one.
+    void garderEntreeExistante(const Compte &compte);
     void ramenerSuivant();
     void effacerSuivant();
     void finir();
@@ -54,6 +58,7 @@ private:
     QList<Compte> m_restants;
     QList<Compte> m_aEffacer;
     QStringList m_echecs;
+    QStringList m_remarques;
     // Into the keyring: what the setting was, and how many accounts were tried and went.
     QString m_reglagePrecedent;
     int m_essayes = 0;

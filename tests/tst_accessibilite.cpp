@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QListWidget>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,22 @@ bool actionnable(QAccessibleInterface *interface)
     return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
 }
 
+// What assistive technologies can do with an enabled control that takes the focus, beyond giving
+// it the focus: press, toggle or open it through its actions, read or type its text, or act on
+// the items of a list or table, which carry their own actions.
+bool utilisable(QAccessibleInterface *interface)
+{
+    if (interface->state().disabled || interface->role() == QAccessible::StaticText || interface->textInterface()
+        || interface->tableInterface())
+        return true;
+    const QAccessibleActionInterface *actions = interface->actionInterface();
+    if (!actions)
+        return false;
+    QStringList noms = actions->actionNames();
+    noms.removeAll(QAccessibleActionInterface::setFocusAction());
+    return !noms.isEmpty();
+}
+
 QString description(const QWidget *controle)
 {
     return QStringLiteral("%1 « %2 » (bulle « %3 »)")
@@ -40,7 +57,7 @@ QString description(const QWidget *controle)
 }
 
 // The controls of a window, visible or not (hidden pages and panels included), that assistive
-// technologies cannot name, and those that they cannot reach at all.
+// technologies cannot name, cannot act on, or cannot reach at all.
 QStringList controlesSansNom(QWidget *fenetre)
 {
     QStringList fautifs;
@@ -59,6 +76,8 @@ QStringList controlesSansNom(QWidget *fenetre)
             atteints.insert(controle);
             if (!nomme(enfant))
                 fautifs.append(QStringLiteral("sans nom : ") + description(controle));
+            if (enfant->state().focusable && !utilisable(enfant))
+                fautifs.append(QStringLiteral("sans action : ") + description(controle));
         }
     };
     parcourir(QAccessible::queryAccessibleInterface(fenetre));
@@ -74,6 +93,22 @@ QStringList controlesSansNom(QWidget *fenetre)
             fautifs.append(QStringLiteral("hors d'atteinte : ") + description(controle));
     }
     return fautifs;
+}
+
+// Every control that assistive technologies reach in a window.
+QList<QObject *> atteignables(QWidget *fenetre)
+{
+    QList<QObject *> objets;
+    const std::function<void(QAccessibleInterface *)> parcourir = [&](QAccessibleInterface *noeud) {
+        for (int index = 0; index < noeud->childCount(); ++index) {
+            if (QAccessibleInterface *enfant = noeud->child(index)) {
+                objets.append(enfant->object());
+                parcourir(enfant);
+            }
+        }
+    };
+    parcourir(QAccessible::queryAccessibleInterface(fenetre));
+    return objets;
 }
 
 // Runs an action that shows a modal window, and looks at that window while it is open.
@@ -106,6 +141,30 @@ private Q_SLOTS:
         QVERIFY2(fautifs.isEmpty(), qPrintable(fautifs.join(QLatin1Char('\n'))));
     }
 
+    // The list of the addresses that go with the result lines is never seen: assistive
+    // technologies do not reach it either, while the lines they read stay within reach.
+    void adressesDesMessagesHorsDePortee()
+    {
+        EnvironnementTest env;
+        frmMail fenetre(env.services);
+        fenetre.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        Q_EMIT fenetre.planificateur().ligneAjoutee(QStringLiteral("Perso [2 messages reçus]"),
+                                                    QStringLiteral("https://courrier.exemple.fr/"));
+        const auto *lignes = fenetre.findChild<QListWidget *>(QStringLiteral("lstMessages(0)"));
+        const auto *adresses = fenetre.findChild<QListWidget *>(QStringLiteral("lstMessages(1)"));
+        QVERIFY(lignes && adresses);
+        QCOMPARE(adresses->count(), 1);
+
+        const QList<QObject *> objets = atteignables(&fenetre);
+
+        QVERIFY(objets.contains(lignes));
+        QVERIFY(!objets.contains(adresses));
+        QAccessibleInterface *racine = QAccessible::queryAccessibleInterface(&fenetre);
+        QCOMPARE(racine->indexOfChild(QAccessible::queryAccessibleInterface(const_cast<QListWidget *>(adresses))), -1);
+        for (int index = 0; index < racine->childCount(); ++index)
+            QCOMPARE(racine->indexOfChild(racine->child(index)), index);
+    }
+
     void pagesDesOptions_data()
     {
         QTest::addColumn<int>("page");
@@ -123,6 +182,41 @@ private Q_SLOTS:
         QCOMPARE(ctx.options->pageVisible(), page);
         const QStringList fautifs = controlesSansNom(ctx.options.get());
         QVERIFY2(fautifs.isEmpty(), qPrintable(fautifs.join(QLatin1Char('\n'))));
+    }
+
+    // Each page selector is a page tab that assistive technologies press through its action;
+    // the one of the page on view says that it is selected.
+    void selecteursDePage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("libellé des comptes") << int(frmOptions::Comptes) << false;
+        QTest::newRow("libellé de la messagerie") << int(frmOptions::Messagerie) << false;
+        QTest::newRow("image des paramètres") << int(frmOptions::Parametres) << true;
+        QTest::newRow("libellé des paramètres") << int(frmOptions::Parametres) << false;
+    }
+
+    void selecteursDePage()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, image);
+        Options::Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        const int autre = page == frmOptions::Messagerie ? frmOptions::Parametres : frmOptions::Messagerie;
+        ctx.options->lblOptions[autre]->cliquer();
+        EtiquetteCliquable *selecteur = image ? ctx.options->imgOptions[page] : ctx.options->lblOptions[page];
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(selecteur);
+        QCOMPARE(interface->role(), QAccessible::PageTab);
+        QVERIFY(!interface->state().selected);
+        QAccessibleActionInterface *actions = interface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        actions->doAction(QAccessibleActionInterface::pressAction());
+
+        QCOMPARE(ctx.options->pageVisible(), page);
+        QVERIFY(interface->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(ctx.options->lblOptions[autre])->state().selected);
     }
 
     void boiteAPropos()

@@ -49,6 +49,13 @@ class TestOptionsTrousseau : public QObject
         QTest::mouseClick(controle, Qt::LeftButton, {}, QPoint(8, controle->height() / 2));
     }
 
+    // Ticks or clears the keyring box, then validates the page.
+    static void basculerEtValider(PageParametres &page)
+    {
+        cliquer(page.chkTrousseau);
+        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+    }
+
     static void afficherParametres(Contexte &ctx)
     {
         ctx.options->imgOptions[frmOptions::Parametres]->clic();
@@ -121,8 +128,7 @@ private Q_SLOTS:
         PageParametres &page = ctx.parametres();
         QTRY_VERIFY(page.chkTrousseau->isEnabled());
 
-        cliquer(page.chkTrousseau);
-        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+        basculerEtValider(page);
         QTRY_COMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Les paramètres ont été enregistrés."));
         Contexte temoin;
         QCOMPARE(ctx.env.lireComptes(), valide(comptesDansLeTrousseau(temoin)));
@@ -131,8 +137,7 @@ private Q_SLOTS:
         QVERIFY(page.chkTrousseau->isChecked());
         QVERIFY(page.cmdValiderParametres->isEnabled());
 
-        cliquer(page.chkTrousseau);
-        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+        basculerEtValider(page);
         QTRY_COMPARE(ctx.env.dialogues.messages.size(), 2);
         QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Les paramètres ont été enregistrés."));
         QCOMPARE(ctx.env.lireComptes(), valide(comptesFixture()));
@@ -178,8 +183,7 @@ private Q_SLOTS:
         else
             ctx.env.trousseau.panne = panne;
 
-        cliquer(page.chkTrousseau);
-        QTest::mouseClick(page.cmdValiderParametres, Qt::LeftButton);
+        basculerEtValider(page);
 
         QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
         QCOMPARE(ctx.env.dialogues.dernierTexte(), message);
@@ -187,6 +191,33 @@ private Q_SLOTS:
         QCOMPARE(page.chkTrousseau->isChecked(), coche);
         QCOMPARE(ctx.env.comptes.LireIni(QStringLiteral("Travail"), QStringLiteral("passe")),
                  QStringLiteral("motdepasse"));
+    }
+
+    // The settings store lost the setting while the keyring kept Perso's password: turning the
+    // keyring on keeps it, and the page says so.
+    void entreeDuTrousseauGardee()
+    {
+        QByteArray comptes = comptesFixture();
+        comptes.replace("passe=secret\r\n", "passe=\r\n");
+        Contexte ctx(comptes);
+        ctx.env.trousseau.entrees = {{cle("Perso", "pop.perso.exemple.fr", "jean.dupont"), "secret"}};
+        QVERIFY(ctx.ouvrir());
+        afficherParametres(ctx);
+        PageParametres &page = ctx.parametres();
+        QTRY_VERIFY(page.chkTrousseau->isEnabled());
+
+        basculerEtValider(page);
+
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 1);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(),
+                 QStringLiteral("Les paramètres ont été enregistrés.\r\nLe compte <Perso> n'a pas de mot de passe "
+                                "dans le fichier des comptes : celui que le trousseau garde pour lui est conservé."));
+        QCOMPARE(ctx.env.dialogues.messages.last().icone, Dialogues::Icone::Information);
+        // Every password is in the keyring, Perso's the one it already held.
+        Contexte temoin;
+        comptesDansLeTrousseau(temoin);
+        QCOMPARE(ctx.env.trousseau.entrees, temoin.env.trousseau.entrees);
+        QCOMPARE(ctx.env.reglages.lire(QStringLiteral("trousseau")), QStringLiteral("1"));
     }
 
     void motDePasseAfficheDepuisLeTrousseau()
@@ -239,7 +270,8 @@ private Q_SLOTS:
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
-    // Another server: the password moves to the new key, the old entry goes.
+    // Another server: the box no longer shows the keyring's password; typed again, it moves to
+    // the new key, and the old entry goes.
     void modificationDeplaceLEntree()
     {
         Contexte preparation;
@@ -249,6 +281,9 @@ private Q_SLOTS:
         PageComptes &page = ctx.comptes();
         QTRY_COMPARE(page.txtComptes[PageComptes::Passe]->text(), QStringLiteral("secret"));
         saisir(page.txtComptes[PageComptes::Serveur], "pop.nouveau.exemple.fr");
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QString());
+        QVERIFY(!page.cmdTester->isEnabled());
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
         choisir(page.cboSecurite, "SSL/TLS");
         QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
 
@@ -258,6 +293,25 @@ private Q_SLOTS:
                  QStringLiteral("secret"));
         QCOMPARE(ctx.env.comptes.LireIni(QStringLiteral("Perso"), QStringLiteral("passe")), QString());
         QCOMPARE(ctx.env.trousseau.entrees.size(), 3);
+    }
+
+    // The keyring answers only once the server was changed: its password never fills the box.
+    void serveurChangeAvantLaReponseDuTrousseau()
+    {
+        Contexte preparation;
+        Contexte ctx(comptesDansLeTrousseau(preparation), avecTrousseau());
+        ctx.env.trousseau.entrees = preparation.env.trousseau.entrees;
+        ctx.env.trousseau.reponsesDifferees = true;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), QStringLiteral("Perso"));
+
+        saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+        while (ctx.env.trousseau.repondre()) {
+        }
+
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QString());
+        QVERIFY(!page.cmdTester->isEnabled());
     }
 
     void suppressionEffaceLEntree()

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionFrame>
@@ -54,10 +55,10 @@ const QString PortIncorrect = QStringLiteral("Le port doit être un nombre de 1 
 const QString SecuriteManquante = QStringLiteral("Vous devez choisir la sécurité de la connexion au serveur.");
 const QString QuestionConfiance = QStringLiteral("Faire confiance à ce certificat pour ce compte ?");
 
-QString questionEnClair(const QString &nom)
+QString questionEnClair(const QString &nom, const QString &verbe = QStringLiteral("enregistrer"))
 {
     return "Le mot de passe du compte <" + nom + "> circulera en clair sur le réseau.\r\n"
-           "Voulez-vous vraiment enregistrer ce compte sans connexion sécurisée ?";
+           "Voulez-vous vraiment " + verbe + " ce compte sans connexion sécurisée ?";
 }
 
 // A POP3 session that ends with a count, for the user jean and the password secret.
@@ -65,6 +66,21 @@ QString sessionJusquAuNombre(int nombre)
 {
     return "S: +OK pret\nC: USER jean\nS: +OK\nC: PASS secret\nS: +OK\nC: STAT\nS: +OK "
            + QString::number(nombre) + " 1200";
+}
+
+// A certificate signed by itself whose subject, and so issuer, is the common name `nom`, made by
+// openssl in `dossier`; a null one when it could not be made.
+QSslCertificate certificatNomme(const QString &nom, const QString &dossier)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   dossier + "/cle.pem", "-out", dossier + "/certificat.pem", "-days", "1", "-utf8", "-subj",
+                   "/CN=" + nom});
+    if (!openssl.waitForFinished() || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return QSslCertificate();
+    const QList<QSslCertificate> certificats = QSslCertificate::fromPath(dossier + "/certificat.pem");
+    return certificats.isEmpty() ? QSslCertificate() : certificats.first();
 }
 
 // The fingerprint as the question shows it: upper-case hexadecimal pairs between colons.
@@ -495,6 +511,7 @@ private Q_SLOTS:
         PageComptes &page = ctx.comptes();
         cliquerEntree(page.lstComptes, 1);
         saisir(page.txtComptes[PageComptes::Serveur], "pop2.travail.exemple.fr");
+        saisir(page.txtComptes[PageComptes::Passe], "motdepasse");
         choisir(page.cboSecurite, "SSL/TLS");
         QVERIFY(QFile::remove(ctx.env.comptes.chemin()));
         QVERIFY(QDir().mkdir(ctx.env.comptes.chemin()));
@@ -949,14 +966,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QString>("nom");
-        QTest::newRow("ajouter") << "Ajouter" << "Maison";
-        QTest::newRow("modifier") << "Modifier" << "Travail";
+        QTest::addColumn<QString>("verbe");
+        QTest::newRow("ajouter") << "Ajouter" << "Maison" << "enregistrer";
+        QTest::newRow("modifier") << "Modifier" << "Travail" << "enregistrer";
+        QTest::newRow("tester") << "Tester" << "Travail" << "tester";
     }
 
+    // "Non" leaves everything as it was, and nothing is sent to the server.
     void questionDuMotDePasseEnClairRefusee()
     {
         QFETCH(QString, bouton);
         QFETCH(QString, nom);
+        QFETCH(QString, verbe);
         Contexte ctx;
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
@@ -971,12 +992,77 @@ private Q_SLOTS:
         cliquer(page, bouton);
 
         QCOMPARE(ctx.env.dialogues.messages.size(), 1);
-        QCOMPARE(ctx.env.dialogues.dernierTexte(), questionEnClair(nom));
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), questionEnClair(nom, verbe));
+        QCOMPARE(ctx.env.dialogues.messages.first().icone, Dialogues::Icone::Question);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(page.cmdTester->isEnabled());
         VERIFIER_RIEN_ECRIT(ctx, avant);
         QCOMPARE(champs(page), saisie);
         QCOMPARE(page.cboSecurite->currentText(), QStringLiteral("Aucune"));
         QCOMPARE(page.txtPort->text(), QStringLiteral("2110"));
         QCOMPARE(page.nomsComptes(), QStringList({"Perso", "Travail", "Club"}));
+    }
+
+    // Once the user said "Oui", the test runs with the password typed.
+    void testerEnClairApresLaQuestion()
+    {
+        ServeurPop3Scripte serveur({sessionJusquAuNombre(2)});
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        saisirCompteLocal(page, "Essai", "Aucune", serveur.port());
+        // Linux connects 0.0.0.0 to this machine, which the page does not take it for.
+        saisir(page.txtComptes[PageComptes::Serveur], "0.0.0.0");
+        ctx.env.dialogues.reponses.enqueue(true);
+
+        cliquer(page, "Tester");
+
+        QTRY_COMPARE(ctx.env.dialogues.messages.size(), 2);
+        QCOMPARE(ctx.env.dialogues.messages.first().texte, questionEnClair("Essai", "tester"));
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Essai> répond : 2 messages reçus."));
+        QCOMPARE(serveur.recu(0), QByteArray("USER jean\r\nPASS secret\r\nSTAT\r\n"));
+    }
+
+    void serveurChangeVideLeMotDePasse_data()
+    {
+        QTest::addColumn<int>("champ");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("passeSaisi");
+        QTest::addColumn<QString>("passeAffiche");
+        QTest::newRow("autre serveur") << int(PageComptes::Serveur) << "127.0.0.1" << QString() << QString();
+        QTest::newRow("même serveur tapé de nouveau")
+            << int(PageComptes::Serveur) << " pop.club.exemple.fr " << QString() << "club";
+        QTest::newRow("mot de passe tapé avant") << int(PageComptes::Serveur) << "127.0.0.1" << "tape" << "tape";
+        QTest::newRow("autre utilisateur") << int(PageComptes::Utilisateur) << "autre" << QString() << "club";
+    }
+
+    // The saved password was only ever given to the saved server: another server empties the
+    // box, so that nothing is tested or saved with it there until the user types it again. The
+    // saved server, typed again, shows it again.
+    void serveurChangeVideLeMotDePasse()
+    {
+        QFETCH(int, champ);
+        QFETCH(QString, texte);
+        QFETCH(QString, passeSaisi);
+        QFETCH(QString, passeAffiche);
+        Contexte ctx;
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        cliquerEntree(page.lstComptes, 2);
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QStringLiteral("club"));
+        if (!passeSaisi.isEmpty())
+            saisir(page.txtComptes[PageComptes::Passe], passeSaisi);
+
+        saisir(page.txtComptes[champ], texte);
+
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), passeAffiche);
+        QCOMPARE(page.cmdTester->isEnabled(), !passeAffiche.isEmpty());
+        if (!passeAffiche.isEmpty())
+            return;
+        const Ecrits avant = ctx.ecrits();
+        cliquer(page, "Modifier");
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Vous devez spécifier un mot de passe pour le compte."));
+        VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
     void questionDuMotDePasseEnClairAccepteeEnModification()
@@ -1040,6 +1126,8 @@ private Q_SLOTS:
         saisir(page.txtComptes[PageComptes::Nom], nom);
         for (const QString &serveur : serveurs)
             saisir(page.txtComptes[PageComptes::Serveur], serveur);
+        // Another server than the saved one wants its password typed.
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
 
         cliquer(page, bouton);
 
@@ -1286,6 +1374,7 @@ private Q_SLOTS:
             saisirCompteLocal(page, "Local", "SSL/TLS", serveur.port());
         else
             saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
         const QByteArray avant = ctx.env.lireComptes();
         ctx.env.dialogues.reponses.enqueue(true);
 
@@ -1340,6 +1429,7 @@ private Q_SLOTS:
         QVERIFY(ctx.ouvrir());
         PageComptes &page = ctx.comptes();
         saisir(page.txtComptes[PageComptes::Serveur], "127.0.0.1");
+        saisir(page.txtComptes[PageComptes::Passe], "secret");
 
         cliquer(page, "Tester");
 
@@ -1441,6 +1531,50 @@ private Q_SLOTS:
         QVERIFY(qAbs(debut.daysTo(QDate::currentDate())) <= 1);
         QCOMPARE(fin[1], "Empreinte SHA-256 : " + empreinteAffichee(certificat.digest(QCryptographicHash::Sha256)));
         QCOMPARE(fin.mid(2), QStringList({"", QuestionConfiance}));
+    }
+
+    void nomsTrompeursEchappes_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("affiche");
+        QTest::newRow("fausse ligne et texte retourné")
+            << QString::fromUtf8("serveur\nDélivré par : faux\u202Elanif")
+            << QString::fromUtf8("serveur\\u000ADélivré par : faux\\u202Elanif");
+        QTest::newRow("retour chariot, tabulation, suppression")
+            << QString::fromUtf8("a\rb\tc\x7f") << QString::fromUtf8("a\\u000Db\\u0009c\\u007F");
+        QTest::newRow("commandes C1") << QString::fromUtf8("a\u0085b\u009Bc") << QString::fromUtf8("a\\u0085b\\u009Bc");
+        QTest::newRow("séparateurs de ligne et de paragraphe")
+            << QString::fromUtf8("a\u2028b\u2029c") << QString::fromUtf8("a\\u2028b\\u2029c");
+        QTest::newRow("marques de direction")
+            << QString::fromUtf8("\u061C\u200E\u200F") << QString::fromUtf8("\\u061C\\u200E\\u200F");
+        QTest::newRow("enchâssements et isolats")
+            << QString::fromUtf8("\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069")
+            << QString::fromUtf8("\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069");
+        // Names in any script stay as they are, joiners and the characters around the ranges too.
+        QTest::newRow("écritures ordinaires") << QString::fromUtf8("Société Générale \u05E9\u05DC\u05D5\u05DD 例え")
+                                              << QString::fromUtf8("Société Générale \u05E9\u05DC\u05D5\u05DD 例え");
+        QTest::newRow("voisins des plages") << QString::fromUtf8("~\u00A0\u200D\u2027\u202F\u2065\u206A")
+                                            << QString::fromUtf8("~\u00A0\u200D\u2027\u202F\u2065\u206A");
+    }
+
+    // A certificate's names cannot add lines to the question nor turn what follows them around:
+    // such characters are shown as \uXXXX.
+    void nomsTrompeursEchappes()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, affiche);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QSslCertificate certificat = certificatNomme(nom, dossier.path());
+        QVERIFY(!certificat.isNull());
+        QCOMPARE(certificat.subjectDisplayName(), nom);
+        const CertificatRefuse refus{certificat, {QSslError(QSslError::SelfSignedCertificate, certificat)}, false};
+
+        const QStringList lignes = DescriptionCertificat::question(refus, "127.0.0.1").split("\r\n");
+
+        QCOMPARE(lignes.size(), 9);
+        QCOMPARE(lignes.mid(3, 2), QStringList({"Délivré à : " + affiche, "Délivré par : " + affiche}));
+        QVERIFY(lignes[5].startsWith("Valable du "));
     }
 };
 

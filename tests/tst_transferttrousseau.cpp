@@ -20,6 +20,8 @@ private Q_SLOTS:
     void echecsVersLeTrousseau();
     void secondPassageNeToucheQueLeFichier();
     void compteChangeEntreTemps();
+    void entreeDuTrousseauJamaisEcraseeParUnVide_data();
+    void entreeDuTrousseauJamaisEcraseeParUnVide();
     void echecsVersLeFichier_data();
     void echecsVersLeFichier();
 };
@@ -46,13 +48,14 @@ struct Banc
 
     QString cle(const QString &nom) const { return CleTrousseau(env.comptes.compte(nom)); }
 
-    // Runs one move to its end; what it reported.
+    // Runs one move to its end; the failures it reported (its remarks go to `remarques`).
     QStringList deplacer(void (TransfertTrousseau::*sens)())
     {
         QSignalSpy fin(&transfert, &TransfertTrousseau::termine);
         (transfert.*sens)();
         if (!fin.wait(5000))
             return {QStringLiteral("jamais terminé")};
+        remarques = fin.first().at(1).toStringList();
         return fin.first().first().toStringList();
     }
 
@@ -76,6 +79,7 @@ struct Banc
     EnvironnementTest env;
     TransfertTrousseau transfert{env.comptes, env.reglages, env.trousseau};
     QByteArray original;
+    QStringList remarques;
 };
 
 QByteArray sansMotsDePasse(QByteArray texte)
@@ -242,6 +246,62 @@ void TestTransfertTrousseau::compteChangeEntreTemps()
              QStringList({"Le mot de passe du compte <Perso> est dans le trousseau mais n'a pas pu être retiré du "
                           "fichier des comptes."}));
     QCOMPARE(banc.env.comptes.LireIni(QStringLiteral("Perso"), QStringLiteral("passe")), QStringLiteral("nouveau"));
+}
+
+void TestTransfertTrousseau::entreeDuTrousseauJamaisEcraseeParUnVide_data()
+{
+    QTest::addColumn<QString>("trousseau");
+    QTest::addColumn<QString>("entree");
+    QTest::addColumn<QStringList>("echecs");
+    QTest::addColumn<QStringList>("remarques");
+    QTest::addColumn<QString>("reglage");
+
+    const QString absente = QStringLiteral("(absente)");
+    QTest::newRow("une entrée gardée")
+        << "ancien secret" << "ancien secret" << QStringList()
+        << QStringList({"Le compte <Perso> n'a pas de mot de passe dans le fichier des comptes : celui que le "
+                        "trousseau garde pour lui est conservé."})
+        << "1";
+    QTest::newRow("une entrée vide, d'accord avec le fichier") << "" << "" << QStringList() << QStringList() << "1";
+    QTest::newRow("aucune entrée") << absente << "" << QStringList() << QStringList() << "1";
+    // A keyring that cannot say what it holds is not written to either.
+    QTest::newRow("trousseau verrouillé")
+        << "verrou" << "ancien secret"
+        << QStringList({"Le trousseau n'a pas pu dire s'il garde un mot de passe pour le compte <Perso> (verrou) : "
+                        "son entrée n'a pas été touchée.",
+                        "Le mot de passe du compte <Travail> n'a pas pu être placé dans le trousseau (verrou) : il "
+                        "reste dans le fichier des comptes.",
+                        "Le mot de passe du compte <Club> n'a pas pu être placé dans le trousseau (verrou) : il "
+                        "reste dans le fichier des comptes."})
+        << QStringList() << "0";
+}
+
+// The settings store forgot that the passwords are in the keyring, and the file holds none for
+// an account: turning the keyring on keeps what it holds for that account.
+void TestTransfertTrousseau::entreeDuTrousseauJamaisEcraseeParUnVide()
+{
+    QFETCH(QString, trousseau);
+    QFETCH(QString, entree);
+    QFETCH(QStringList, echecs);
+    QFETCH(QStringList, remarques);
+    QFETCH(QString, reglage);
+
+    Banc banc;
+    const QString perso = QStringLiteral("Perso");
+    QVERIFY(banc.env.comptes.EcrireIni(perso, QStringLiteral("passe"), QString()));
+    if (trousseau == QLatin1String("verrou")) {
+        banc.env.trousseau.entrees.insert(banc.cle(perso), entree);
+        banc.env.trousseau.panne = trousseau;
+    } else if (trousseau != QLatin1String("(absente)")) {
+        banc.env.trousseau.entrees.insert(banc.cle(perso), trousseau);
+    }
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau), echecs);
+    QCOMPARE(banc.remarques, remarques);
+    QVERIFY(banc.env.trousseau.entrees.contains(banc.cle(perso)));
+    QCOMPARE(banc.env.trousseau.entrees.value(banc.cle(perso)), entree);
+    QCOMPARE(banc.env.comptes.LireIni(perso, QStringLiteral("passe")), QString());
+    QCOMPARE(banc.reglage(), reglage);
 }
 
 void TestTransfertTrousseau::echecsVersLeFichier_data()

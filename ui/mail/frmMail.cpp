@@ -12,10 +12,12 @@
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "ui/about/frmApropos.h"
+#include "ui/mail/FenetreMailAccessible.h"
 #include "ui/mail/IconeNotification.h"
 #include "ui/mail/LancementMessagerie.h"
 #include "ui/options/frmOptions.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -97,6 +99,11 @@ frmMail::frmMail(Services &services, QWidget *parent)
     , Timer2(this)
     , m_iconeNotification(new IconeNotification(this))
 {
+    // Before anything asks how assistive technologies see the window.
+    [[maybe_unused]] static const bool fabriqueInstallee = [] {
+        QAccessible::installFactory(interfaceFenetreMail);
+        return true;
+    }();
     setObjectName(QStringLiteral("frmMail"));
     setWindowTitle(QStringLiteral("Vigipost"));
     setWindowIcon(IconeNotification::imageProduit());
@@ -151,6 +158,7 @@ void frmMail::construireControles()
     // Below the window's bottom edge: never seen nor reached, it only holds each line's address.
     Twips::placer(lstMessages[1], 120, 3300, 3075, 1080);
     lstMessages[1]->setFocusPolicy(Qt::NoFocus);
+    cacherAuxAidesTechniques(lstMessages[1]);
     lstMessages[0]->setAccessibleName(lstMessages[0]->toolTip());
     connect(lstMessages[0], &QListWidget::itemClicked, this, [this] { lstMessages_Click(0); });
 

@@ -34,6 +34,8 @@ const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
 const QString DebutErreur = QStringLiteral(" [ERREUR");
+// What the clear-text question asks before adding or modifying.
+const QString Enregistrer = QStringLiteral("enregistrer");
 
 // The boxes as their labels name them, for the messages about one of them.
 const std::array<QString, 5> NomsChamps = {
@@ -147,7 +149,12 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     connect(cboProtocole, &QComboBox::currentIndexChanged, this, &PageComptes::cboProtocole_Click);
     connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
     cmdTester->setEnabled(false);
-    connect(txtComptes[Passe], &QLineEdit::textEdited, this, [this] { m_passeDuTrousseau = false; });
+    connect(txtComptes[Passe], &QLineEdit::textEdited, this, [this] {
+        m_passeDuTrousseau = false;
+        m_passeEnregistre = false;
+        m_passeRetire = false;
+    });
+    connect(txtComptes[Serveur], &QLineEdit::textEdited, this, &PageComptes::txtServeur_Edite);
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
     connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
@@ -277,6 +284,8 @@ void PageComptes::lstComptes_Click()
     cmdComptes[Modifier]->setEnabled(choisi);
     m_demandeTrousseau->abandonner();
     m_passeDuTrousseau = false;
+    m_passeEnregistre = false;
+    m_passeRetire = false;
     if (!choisi) {
         for (int champ = Nom; champ <= Passe; ++champ)
             txtComptes[champ]->clear();
@@ -289,7 +298,6 @@ void PageComptes::lstComptes_Click()
     ZoneTexte::ecrire(txtComptes[Nom], compte.nom);
     ZoneTexte::ecrire(txtComptes[Serveur], compte.serveur);
     ZoneTexte::ecrire(txtComptes[Utilisateur], compte.utilisateur);
-    ZoneTexte::ecrire(txtComptes[Passe], compte.passe);
     ZoneTexte::ecrire(txtComptes[Url], compte.url);
     afficherConnexion(ConnexionCompte::lireProtocole(compte.protocole), ConnexionCompte::lireSecurite(compte.securite),
                       compte.port);
@@ -297,6 +305,13 @@ void PageComptes::lstComptes_Click()
     // makes it usable, with the ordinary verification.
     const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
     m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
+    afficherPasseEnregistre(compte);
+}
+
+void PageComptes::afficherPasseEnregistre(const Compte &compte)
+{
+    m_passeEnregistre = true;
+    ZoneTexte::ecrire(txtComptes[Passe], compte.passe);
     if (!trousseauActif() || !compte.passe.isEmpty())
         return;
     // The box shows the stored password's length, once the keyring has answered.
@@ -305,6 +320,26 @@ void PageComptes::lstComptes_Click()
         if (reponse.etat == Trousseau::Etat::Reussi && m_passeDuTrousseau)
             ZoneTexte::ecrire(txtComptes[Passe], reponse.secret);
     });
+}
+
+void PageComptes::txtServeur_Edite()
+{
+    const QListWidgetItem *selection = lstComptes->currentItem();
+    if (!selection)
+        return;
+    const Compte compte = m_services.comptes().compte(selection->text());
+    const bool serveurEnregistre = txtComptes[Serveur]->text().trimmed() == compte.serveur;
+    if (serveurEnregistre && m_passeRetire) {
+        m_passeRetire = false;
+        afficherPasseEnregistre(compte);
+    } else if (!serveurEnregistre && m_passeEnregistre) {
+        // The saved password was never given to this server: the user types it again for it.
+        m_demandeTrousseau->abandonner();
+        m_passeDuTrousseau = false;
+        m_passeEnregistre = false;
+        m_passeRetire = true;
+        txtComptes[Passe]->clear();
+    }
 }
 
 void PageComptes::afficherConnexion(std::optional<Protocole> protocole, std::optional<Securite> securite,
@@ -422,7 +457,7 @@ void PageComptes::ajouterCompte()
                 txtComptes[Nom], true);
         return;
     }
-    if (!saisieEnregistrable(Nom) || !connexionEnClairAcceptee(nom))
+    if (!saisieEnregistrable(Nom) || !connexionEnClairAcceptee(nom, Enregistrer))
         return;
 
     Compte compte = compteSaisi();
@@ -486,7 +521,7 @@ void PageComptes::modifierCompte()
                        QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le compte. (ex: "),
                        QStringLiteral("Vous devez spécifier un mot de passe pour le compte.")))
         return;
-    if (!saisieEnregistrable(Serveur) || !connexionEnClairAcceptee(nomChoisi))
+    if (!saisieEnregistrable(Serveur) || !connexionEnClairAcceptee(nomChoisi, Enregistrer))
         return;
 
     const Compte ancien = m_services.comptes().compte(nomChoisi);
@@ -570,7 +605,8 @@ void PageComptes::effacerEntree(const Compte &compte)
 void PageComptes::cmdTester_Click()
 {
     // The values typed are tested whether or not they are saved, under a name that may be taken.
-    if (!nouveauCompteValide() || !saisieEnregistrable(Nom))
+    if (!nouveauCompteValide() || !saisieEnregistrable(Nom)
+        || !connexionEnClairAcceptee(txtComptes[Nom]->text(), QStringLiteral("tester")))
         return;
     Compte compte = compteSaisi();
     // The stored password is the keyring's to give, at the test's own time.
@@ -735,14 +771,15 @@ bool PageComptes::connexionValide()
     return true;
 }
 
-bool PageComptes::connexionEnClairAcceptee(const QString &nom)
+bool PageComptes::connexionEnClairAcceptee(const QString &nom, const QString &verbe)
 {
     if (securiteChoisie() != Securite::Aucune || serveurDeCetteMachine(txtComptes[Serveur]->text()))
         return true;
     return m_services.dialogues().question(
         this, QStringLiteral("Le mot de passe du compte <") + nom
                   + QStringLiteral("> circulera en clair sur le réseau.") + FinDeLigne
-                  + QStringLiteral("Voulez-vous vraiment enregistrer ce compte sans connexion sécurisée ?"));
+                  + QStringLiteral("Voulez-vous vraiment ") + verbe
+                  + QStringLiteral(" ce compte sans connexion sécurisée ?"));
 }
 
 Compte PageComptes::compteSaisi() const

@@ -59,6 +59,11 @@ private:
     void construire();
     void lstComptes_Click();
     void txtComptes_Change();
+    // Another server than the selected account's empties the password box while it shows the
+    // saved password; the saved server shows it again.
+    void txtServeur_Edite();
+    // The selected account's saved password in its box, from the file or, later, the keyring.
+    void afficherPasseEnregistre(const Compte &compte);
     void cmdComptes_Click(int index);
     void cmdSupprimerURL_Click();
     void txtComptes_Click(int index);
@@ -103,8 +108,9 @@ private:
     bool saisieEnregistrable(Champ premier);
     // A protocol and a security mode are chosen and the port box, trimmed, is empty or a port number.
     bool connexionValide();
-    // A clear connection to another machine is saved only once the user has agreed to it.
-    bool connexionEnClairAcceptee(const QString &nom);
+    // A clear connection to another machine is saved or tested only once the user has agreed to
+    // it; `verbe` names what the user asked: "enregistrer", "tester".
+    bool connexionEnClairAcceptee(const QString &nom, const QString &verbe);
     std::optional<ConnexionCompte::Protocole> protocoleChoisi() const;
     std::optional<ConnexionCompte::Securite> securiteChoisie() const;
     // The chosen protocol's example server and its name in the messages ("pop", "imap"); POP3's
@@ -141,4 +147,9 @@ private:
     DemandeTrousseau *m_demandeTrousseau;
     // The password box shows the selected account's keyring password, untouched by the user.
     bool m_passeDuTrousseau = false;
+    // The password box shows the selected account's saved password (from the file or the
+    // keyring), untouched by the user.
+    bool m_passeEnregistre = false;
+    // The password box was emptied for another server, and the user typed nothing in it since.
+    bool m_passeRetire = false;
 };

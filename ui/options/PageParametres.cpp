@@ -366,14 +366,16 @@ void PageParametres::enregistrer()
                                                    "l'ordinateur."));
     }
     if (!transfertDemande()) {
-        conclure(echecs);
+        conclure(echecs, {});
         return;
     }
     // The move answers later: the page waits for it, and says everything at once.
     cmdValiderParametres->setEnabled(false);
     chkTrousseau->setEnabled(false);
     connect(m_transfert, &TransfertTrousseau::termine, this,
-            [this, echecs](const QStringList &echecsTrousseau) { conclure(echecs + echecsTrousseau); },
+            [this, echecs](const QStringList &echecsTrousseau, const QStringList &remarques) {
+                conclure(echecs + echecsTrousseau, remarques);
+            },
             Qt::SingleShotConnection);
     if (chkTrousseau->isChecked())
         m_transfert->versLeTrousseau();
@@ -395,14 +397,17 @@ bool PageParametres::transfertDemande() const
     return std::any_of(comptes.cbegin(), comptes.cend(), [](const Compte &compte) { return !compte.passe.isEmpty(); });
 }
 
-void PageParametres::conclure(const QStringList &echecs)
+void PageParametres::conclure(const QStringList &echecs, const QStringList &remarques)
 {
     if (echecs.isEmpty()) {
-        m_services.dialogues().message(this, QStringLiteral("Les paramètres ont été enregistrés."));
+        m_services.dialogues().message(this,
+                                       (QStringList{QStringLiteral("Les paramètres ont été enregistrés.")} + remarques)
+                                           .join(FinDeLigne));
         return;
     }
     m_services.dialogues().message(this,
-                                   QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés.") + FinDeLigne
-                                       + echecs.join(FinDeLigne),
+                                   (QStringList{QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés.")} + echecs
+                                    + remarques)
+                                       .join(FinDeLigne),
                                    Dialogues::Icone::Critique);
 }

@@ -57,8 +57,8 @@ private:
 
     bool pageValide();
     void enregistrer();
-    // Says what was saved, or what could not be, one line each.
-    void conclure(const QStringList &echecs);
+    // Says what was saved, or what could not be, one line each; then what the keyring move noted.
+    void conclure(const QStringList &echecs, const QStringList &remarques);
     // Asks whether a keyring answers; the box is usable only once one has.
     void sonderTrousseau();
     // The passwords are to move, into the keyring or back into the file: the box changed, or
