@@ -13,6 +13,8 @@ private Q_SLOTS:
     void nouveaux_data();
     void nouveaux();
     void leFichierSurvitAuRedemarrage();
+    void unFichierAbimeNeDonneQueDesNombresPossibles_data();
+    void unFichierAbimeNeDonneQueDesNombresPossibles();
 };
 
 namespace {
@@ -95,6 +97,39 @@ void TestSuiviNouveaux::leFichierSurvitAuRedemarrage()
     const QString memeBoite = SuiviNouveaux::cle(QStringLiteral("IMAP"), QStringLiteral("imap.exemple.fr"), 993,
                                                  QStringLiteral("jean"));
     QCOMPARE(apresRedemarrage.nouveaux(memeBoite, 2, parIdentifiants({"a", "b"})), 1);
+}
+
+void TestSuiviNouveaux::unFichierAbimeNeDonneQueDesNombresPossibles_data()
+{
+    QTest::addColumn<QByteArray>("boite");
+    QTest::addColumn<Controle>("controle");
+    QTest::addColumn<qint32>("nouveaux");
+
+    QTest::newRow("nombre négatif") << QByteArray(R"({"nombre": -5})") << Controle{3, {}} << 3;
+    QTest::newRow("nombre au bout de 64 bits")
+        << QByteArray(R"({"nombre": -9223372036854775808})") << Controle{3, {}} << 3;
+    QTest::newRow("UIDNEXT négatif") << QByteArray(R"({"nombre": 1, "uidvalidity": 7, "uidnext": -2147483648})")
+                                    << Controle{1, parUid(7, 10)} << 10;
+}
+
+// A file edited by hand or damaged never gives more new messages than the mailbox holds, nor
+// fewer than none.
+void TestSuiviNouveaux::unFichierAbimeNeDonneQueDesNombresPossibles()
+{
+    QFETCH(QByteArray, boite);
+    QFETCH(Controle, controle);
+    QFETCH(qint32, nouveaux);
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("nouveaux.json"));
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(R"({"POP3 pop.exemple.fr:110 jean": )" + boite + '}');
+    fichier.close();
+    SuiviNouveaux suivi(chemin);
+    const QString cle = SuiviNouveaux::cle(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"), 110,
+                                           QStringLiteral("jean"));
+    QCOMPARE(suivi.nouveaux(cle, controle.nombre, controle.etat), nouveaux);
 }
 
 QTEST_GUILESS_MAIN(TestSuiviNouveaux)
