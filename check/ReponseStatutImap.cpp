@@ -29,7 +29,8 @@ std::optional<std::pair<QByteArray, QByteArrayView>> nomDeBoite(QByteArrayView t
         bool lu = false;
         const qsizetype taille = texte.sliced(1, fin - 1).toLongLong(&lu);
         const qsizetype debut = fin + 3;
-        if (!lu || taille < 0 || debut + taille > texte.size())
+        // Compared with what is left, so that no announced size can overflow the sum.
+        if (!lu || taille < 0 || taille > texte.size() - debut)
             return std::nullopt;
         return std::pair{texte.sliced(debut, taille).toByteArray(), texte.sliced(debut + taille)};
     }
