@@ -12,14 +12,14 @@
 
 namespace {
 
-const QString Cles[] = {CleCompte::Serveur,  CleCompte::Utilisateur, CleCompte::Passe,
-                        CleCompte::Url,      CleCompte::Verification, CleCompte::Securite,
-                        CleCompte::Port,     CleCompte::Empreinte,   CleCompte::Protocole};
+const QString Cles[] = {CleCompte::Serveur, CleCompte::Utilisateur, CleCompte::Passe,
+                        CleCompte::Url, CleCompte::Verification, CleCompte::Securite,
+                        CleCompte::Port, CleCompte::Empreinte, CleCompte::Protocole};
 
 QStringList valeurs(const Compte &compte)
 {
-    return {compte.serveur, compte.utilisateur, compte.passe,    compte.url,      compte.verification,
-            compte.securite, compte.port,       compte.empreinte, compte.protocole};
+    return {compte.serveur, compte.utilisateur, compte.passe, compte.url, compte.verification,
+            compte.securite, compte.port, compte.empreinte, compte.protocole};
 }
 
 // Every value of every section, in file order.

@@ -11,12 +11,10 @@
 
 namespace {
 
-const QString Cles[] = {CleReglage::DateDebut,        CleReglage::DossierApplication,
-                        CleReglage::CheminMessagerie, CleReglage::NomMessagerie,
-                        CleReglage::LigneCommandeMessagerie, CleReglage::Son,
-                        CleReglage::TempsAffichage,   CleReglage::TempsVerification,
-                        CleReglage::Verification,     CleReglage::Demarrage,
-                        CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive,
+const QString Cles[] = {CleReglage::DateDebut, CleReglage::DossierApplication, CleReglage::CheminMessagerie,
+                        CleReglage::NomMessagerie, CleReglage::LigneCommandeMessagerie, CleReglage::Son,
+                        CleReglage::TempsAffichage, CleReglage::TempsVerification, CleReglage::Verification,
+                        CleReglage::Demarrage, CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive,
                         CleReglage::NouveauxSeulement, CleReglage::Trousseau};
 
 QStringList lireTout(const Reglages &reglages)
