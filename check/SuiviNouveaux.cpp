@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -54,9 +55,13 @@ qint32 nouveauxParIdentifiants(const QSet<QByteArray> &connus, const QSet<QByteA
     return nouveaux;
 }
 
-qint32 enNombreDeMessages(qint64 ecart)
+// How much a number grew since the file's value. A value that no check writes (a file edited by
+// hand or damaged) is bounded first: the difference can then neither overflow nor go below 0 or
+// beyond the number itself.
+qint32 croissance(qint64 maintenant, const QJsonValue &avant)
 {
-    return qint32(qBound(qint64(0), ecart, qint64(std::numeric_limits<qint32>::max())));
+    const qint64 ancien = std::clamp<qint64>(avant.toInteger(), 0, std::numeric_limits<quint32>::max());
+    return qint32(std::clamp<qint64>(maintenant - ancien, 0, std::numeric_limits<qint32>::max()));
 }
 
 // Told by the ids when both checks have them, by UIDNEXT under the same UIDVALIDITY, or else by
@@ -69,9 +74,9 @@ qint32 nouveauxDepuis(const QJsonObject &avant, qint32 nombre, const EtatBoite &
         // Another UIDVALIDITY numbers the mailbox anew: that check only records.
         if (avant.value(Validite).toInteger() != qint64(etat.uid->first))
             return 0;
-        return enNombreDeMessages(qint64(etat.uid->second) - avant.value(Suivant).toInteger());
+        return croissance(etat.uid->second, avant.value(Suivant));
     }
-    return enNombreDeMessages(nombre - avant.value(Nombre).toInteger());
+    return croissance(nombre, avant.value(Nombre));
 }
 
 }

@@ -84,9 +84,11 @@ QString valeurLue(const QString &ligne)
     return valeur;
 }
 
+// Every blank that reading strips around a value, not only space and tab: a value that starts or
+// ends with one must be quoted to read back whole.
 bool estBlanc(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c.isSpace();
 }
 
 }

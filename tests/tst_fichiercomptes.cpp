@@ -176,6 +176,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valeur");
         QTest::newRow("accents") << QStringLiteral("Événement à Noël ç €");
         QTest::newRow("blancs autour") << QStringLiteral("  passe avec blancs  ");
+        // Every blank that reading strips around a value, not only space and tab.
+        QTest::newRow("tabulation verticale au debut") << QStringLiteral("\vpasse");
+        QTest::newRow("saut de page a la fin") << QStringLiteral("passe\f");
+        QTest::newRow("espace insecable autour") << QStringLiteral("\u00A0passe\u00A0");
         QTest::newRow("entre guillemets") << QStringLiteral("\"cite\"");
         QTest::newRow("un guillemet") << QStringLiteral("\"");
         QTest::newRow("guillemet au debut") << QStringLiteral("\"debut");

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void leFichierSurvitAuRedemarrage();
     void fichierDeLaVersionPrecedente();
     void ecritSurDemandeSansLesBoitesDisparues();
+    void unFichierAbimeNeDonneQueDesNombresPossibles_data();
+    void unFichierAbimeNeDonneQueDesNombresPossibles();
 };
 
 namespace {
@@ -171,6 +173,39 @@ void TestSuiviNouveaux::ecritSurDemandeSansLesBoitesDisparues()
     QCOMPARE(apresRedemarrage.nouveaux(boite(QStringLiteral("marie")), 2, parIdentifiants({"b", "\xff"})), 0);
     // A mailbox forgotten starts again from its first check.
     QCOMPARE(apresRedemarrage.nouveaux(boite(QStringLiteral("jean")), 3, parIdentifiants({"a", "c"})), 0);
+}
+
+void TestSuiviNouveaux::unFichierAbimeNeDonneQueDesNombresPossibles_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<Controle>("controle");
+    QTest::addColumn<qint32>("nouveaux");
+
+    QTest::newRow("nombre négatif") << QByteArray(R"({"nombre": -5})") << Controle{3, {}} << 3;
+    QTest::newRow("nombre au bout de 64 bits")
+        << QByteArray(R"({"nombre": -9223372036854775808})") << Controle{3, {}} << 3;
+    QTest::newRow("UIDNEXT négatif") << QByteArray(R"({"nombre": 1, "uidvalidity": 7, "uidnext": -2147483648})")
+                                    << Controle{1, parUid(7, 10)} << 10;
+}
+
+// A file edited by hand or damaged never gives more new messages than the mailbox holds, nor
+// fewer than none.
+void TestSuiviNouveaux::unFichierAbimeNeDonneQueDesNombresPossibles()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(Controle, controle);
+    QFETCH(qint32, nouveaux);
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("nouveaux.json"));
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(R"({"POP3 pop.exemple.fr:110 jean": )" + contenu + '}');
+    fichier.close();
+    SuiviNouveaux suivi(chemin);
+    const QString cle = SuiviNouveaux::cle(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"), 110,
+                                           QStringLiteral("jean"));
+    QCOMPARE(suivi.nouveaux(cle, controle.nombre, controle.etat), nouveaux);
 }
 
 QTEST_GUILESS_MAIN(TestSuiviNouveaux)
