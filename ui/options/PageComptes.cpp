@@ -13,6 +13,7 @@
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"
 #include "ui/options/EchecsEcriture.h"
+#include "ui/options/RechercheCompte.h"
 #include "ui/options/ZoneTexte.h"
 
 #include <QApplication>
@@ -147,6 +148,11 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     connect(cboProtocole, &QComboBox::currentIndexChanged, this, &PageComptes::cboProtocole_Click);
     connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
     cmdTester->setEnabled(false);
+    connect(rechercheCompte, &RechercheCompte::reglagesTrouves, this, [this](const ReglageTrouve &reglage) {
+        afficherConnexion(reglage.protocole, reglage.securite, QString::number(reglage.port));
+        ZoneTexte::ecrire(txtComptes[Serveur], reglage.serveur);
+        ZoneTexte::ecrire(txtComptes[Utilisateur], reglage.utilisateur);
+    });
     connect(txtComptes[Passe], &QLineEdit::textEdited, this, [this] { m_passeDuTrousseau = false; });
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
@@ -169,7 +175,8 @@ void PageComptes::construire()
     lstComptes = new QListWidget(this);
     lstComptes->setToolTip(QStringLiteral("Liste des comptes"));
     avecMain(lstComptes);
-    Twips::placer(lstComptes, 120, 600, 4515, 1065);
+    Twips::placer(lstComptes, 120, 600, 4515, 780);
+    rechercheCompte = new RechercheCompte(m_services, this, 1500);
 
     const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
         auto *texte = new QLineEdit(this);
@@ -177,8 +184,8 @@ void PageComptes::construire()
         Twips::placer(texte, gauche, haut, largeur, 315);
         return texte;
     };
-    ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1920, 375, 195);
-    txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 1860, 4035);
+    ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1980, 375, 195);
+    txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 1920, 4035);
     QLabel *libelleServeur = ajouterLibelle(this, QStringLiteral("Serveur:"), 120, 2340, 1125, 195);
     lblExempleServeur = ajouterLibelle(this, QString(), 120, 2520, 1140, 165);
     QFont petite = Tahoma(6.75);
