@@ -175,8 +175,9 @@ void PageComptes::construire()
     lstComptes = new QListWidget(this);
     lstComptes->setToolTip(QStringLiteral("Liste des comptes"));
     avecMain(lstComptes);
-    Twips::placer(lstComptes, 120, 600, 4515, 780);
-    rechercheCompte = new RechercheCompte(m_services, this, 1500);
+    // Beside the list, the search that fills the boxes below from an address.
+    Twips::placer(lstComptes, 120, 600, 2280, 1065);
+    rechercheCompte = new RechercheCompte(m_services, this, 2520, 600);
 
     const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
         auto *texte = new QLineEdit(this);
@@ -184,8 +185,8 @@ void PageComptes::construire()
         Twips::placer(texte, gauche, haut, largeur, 315);
         return texte;
     };
-    ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1980, 375, 195);
-    txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 1920, 4035);
+    ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1920, 375, 195);
+    txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 1860, 4035);
     QLabel *libelleServeur = ajouterLibelle(this, QStringLiteral("Serveur:"), 120, 2340, 1125, 195);
     lblExempleServeur = ajouterLibelle(this, QString(), 120, 2520, 1140, 165);
     QFont petite = Tahoma(6.75);

@@ -21,19 +21,19 @@ const QString InfobulleRechercher =
 
 }
 
-RechercheCompte::RechercheCompte(Services &services, QWidget *page, int haut)
+RechercheCompte::RechercheCompte(Services &services, QWidget *page, int gauche, int haut)
     : QObject(page)
     , m_services(services)
     , m_page(page)
 {
     using namespace ControlesPage;
-    QLabel *libelle = ajouterLibelle(page, QStringLiteral("Adresse e-mail:"), 120, haut + 60, 1125, 195);
+    QLabel *libelle = ajouterLibelle(page, QStringLiteral("Adresse e-mail:"), gauche, haut, 2115, 195);
     txtAdresse = new QLineEdit(page);
     txtAdresse->setToolTip(QStringLiteral("Adresse e-mail du compte"));
     txtAdresse->setAccessibleName(QStringLiteral("Adresse e-mail"));
     libelle->setBuddy(txtAdresse);
-    Twips::placer(txtAdresse, 1260, haut, 1635, 315);
-    cmdRechercher = ajouterBouton(page, TexteRechercher, InfobulleRechercher, 2955, haut, 1680, 315);
+    Twips::placer(txtAdresse, gauche, haut + 240, 2115, 315);
+    cmdRechercher = ajouterBouton(page, TexteRechercher, InfobulleRechercher, gauche, haut + 690, 2115, 375);
     connect(cmdRechercher, &QPushButton::clicked, this, &RechercheCompte::cmdRechercher_Click);
     connect(txtAdresse, &QLineEdit::returnPressed, this, [this] {
         if (!enCours())

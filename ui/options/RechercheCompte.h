@@ -11,7 +11,7 @@ class QWidget;
 class RechercheReglages;
 class Services;
 
-// The accounts page's row that finds an account's settings from its e-mail address alone: the
+// The accounts page's controls that find an account's settings from its e-mail address alone: the
 // address box and the button that starts the search, or cancels it while it runs. It saves
 // nothing; the page fills its boxes from what is found.
 class RechercheCompte : public QObject
@@ -19,8 +19,9 @@ class RechercheCompte : public QObject
     Q_OBJECT
 
 public:
-    // The row is placed on `page` with its boxes' top at `haut` (twips).
-    RechercheCompte(Services &services, QWidget *page, int haut);
+    // The label, the box and the button are placed on `page` one under the other, from
+    // (`gauche`, `haut`) in twips, 2115 wide and 1065 high in all.
+    RechercheCompte(Services &services, QWidget *page, int gauche, int haut);
 
     bool enCours() const;
 
