@@ -7,41 +7,37 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
 namespace {
 
-// Stops the reading of a file at its first fault.
-struct Defaut
-{
-    QString raison;
-};
+// Each reader below gives nothing at the first fault of the file, which it tells in `erreur`.
 
-QString texteRequis(const QJsonObject &objet, const QString &cle, const QString &ou)
+std::optional<QString> texteRequis(const QJsonObject &objet, const QString &cle, const QString &ou, QString &erreur)
 {
     const QJsonValue valeur = objet.value(cle);
-    if (!valeur.isString() || valeur.toString().trimmed().isEmpty())
-        throw Defaut{ou + QStringLiteral(" : « ") + cle + QStringLiteral(" » doit être un texte non vide")};
+    if (!valeur.isString() || valeur.toString().trimmed().isEmpty()) {
+        erreur = ou + QStringLiteral(" : « ") + cle + QStringLiteral(" » doit être un texte non vide");
+        return std::nullopt;
+    }
     return valeur.toString().trimmed();
 }
 
 // A list of host names, in lower case; absent reads as empty when allowed.
-QStringList nomsRequis(const QJsonObject &objet, const QString &cle, const QString &ou, bool facultatif)
+std::optional<QStringList> nomsRequis(const QJsonObject &objet, const QString &cle, const QString &ou, bool facultatif,
+                                      QString &erreur)
 {
     const QJsonValue valeur = objet.value(cle);
     if (valeur.isUndefined() && facultatif)
-        return {};
-    const QString faute = ou + QStringLiteral(" : « ") + cle + QStringLiteral(" » doit être une liste de noms de domaine");
-    if (!valeur.isArray())
-        throw Defaut{faute};
+        return QStringList();
     QStringList noms;
-    for (const QJsonValue &element : valeur.toArray()) {
-        const QString nom = element.toString().toLower();
-        if (!nomHotePlausible(nom))
-            throw Defaut{faute};
-        noms.append(nom);
+    const QJsonArray liste = valeur.toArray();
+    for (const QJsonValue &element : liste)
+        noms.append(element.toString().toLower());
+    if (!valeur.isArray() || !std::all_of(noms.cbegin(), noms.cend(), nomHotePlausible)) {
+        erreur = ou + QStringLiteral(" : « ") + cle + QStringLiteral(" » doit être une liste de noms de domaine");
+        return std::nullopt;
     }
     return noms;
 }
@@ -53,60 +49,85 @@ bool modeleUtilisateurValide(QString modele)
     return !modele.contains(QLatin1Char('%'));
 }
 
-std::optional<ServeurFournisseur> lireServeur(const QJsonObject &entree, const QString &cle, const QString &ou)
+// A server of the entry; true with nothing in `serveur` when the entry has none under this key.
+bool lireServeur(const QJsonObject &entree, const QString &cle, const QString &ou,
+                 std::optional<ServeurFournisseur> &serveur, QString &erreur)
 {
     const QJsonValue valeur = entree.value(cle);
     if (valeur.isUndefined())
-        return std::nullopt;
+        return true;
     const QString lieu = ou + QStringLiteral(", « ") + cle + QStringLiteral(" »");
+    const auto refuser = [&](const QString &raison) {
+        erreur = lieu + raison;
+        return false;
+    };
     if (!valeur.isObject())
-        throw Defaut{lieu + QStringLiteral(" doit être un objet")};
+        return refuser(QStringLiteral(" doit être un objet"));
     const QJsonObject objet = valeur.toObject();
-    ServeurFournisseur serveur;
-    serveur.serveur = texteRequis(objet, QStringLiteral("serveur"), lieu).toLower();
-    if (!nomHotePlausible(serveur.serveur))
-        throw Defaut{lieu + QStringLiteral(" : le serveur <") + serveur.serveur + QStringLiteral("> n'est pas un nom d'hôte")};
+    const auto hote = texteRequis(objet, QStringLiteral("serveur"), lieu, erreur);
+    if (!hote)
+        return false;
+    if (!nomHotePlausible(*hote))
+        return refuser(QStringLiteral(" : le serveur <") + *hote + QStringLiteral("> n'est pas un nom d'hôte"));
     const double port = objet.value(QStringLiteral("port")).toDouble(-1);
     if (port < 1 || port > 65535 || port != int(port))
-        throw Defaut{lieu + QStringLiteral(" : le port doit être un nombre entier de 1 à 65535")};
-    serveur.port = quint16(port);
-    const QString securite = texteRequis(objet, QStringLiteral("securite"), lieu);
-    if (securite == QLatin1String("SSL"))
-        serveur.securite = ConnexionCompte::Securite::Ssl;
-    else if (securite == QLatin1String("STARTTLS"))
-        serveur.securite = ConnexionCompte::Securite::StartTls;
-    else
-        throw Defaut{lieu + QStringLiteral(" : la sécurité doit être SSL ou STARTTLS")};
-    serveur.utilisateur = texteRequis(objet, QStringLiteral("utilisateur"), lieu);
-    if (!modeleUtilisateurValide(serveur.utilisateur))
-        throw Defaut{lieu + QStringLiteral(" : l'utilisateur ne connaît que %EMAILADDRESS% et %EMAILLOCALPART%")};
-    return serveur;
+        return refuser(QStringLiteral(" : le port doit être un nombre entier de 1 à 65535"));
+    const auto securite = texteRequis(objet, QStringLiteral("securite"), lieu, erreur);
+    if (!securite)
+        return false;
+    if (*securite != QLatin1String("SSL") && *securite != QLatin1String("STARTTLS"))
+        return refuser(QStringLiteral(" : la sécurité doit être SSL ou STARTTLS"));
+    const auto utilisateur = texteRequis(objet, QStringLiteral("utilisateur"), lieu, erreur);
+    if (!utilisateur)
+        return false;
+    if (!modeleUtilisateurValide(*utilisateur))
+        return refuser(QStringLiteral(" : l'utilisateur ne connaît que %EMAILADDRESS% et %EMAILLOCALPART%"));
+    serveur = ServeurFournisseur{hote->toLower(), quint16(port),
+                                 *securite == QLatin1String("SSL") ? ConnexionCompte::Securite::Ssl
+                                                                   : ConnexionCompte::Securite::StartTls,
+                                 *utilisateur};
+    return true;
 }
 
-Fournisseur lireEntree(const QJsonValue &valeur, qsizetype rang)
+std::optional<Fournisseur> lireEntree(const QJsonValue &valeur, qsizetype rang, QString &erreur)
 {
     QString ou = QStringLiteral("entrée %1").arg(rang + 1);
-    if (!valeur.isObject())
-        throw Defaut{ou + QStringLiteral(" : doit être un objet")};
+    if (!valeur.isObject()) {
+        erreur = ou + QStringLiteral(" : doit être un objet");
+        return std::nullopt;
+    }
     const QJsonObject entree = valeur.toObject();
     Fournisseur fournisseur;
-    fournisseur.id = texteRequis(entree, QStringLiteral("id"), ou);
+    const auto id = texteRequis(entree, QStringLiteral("id"), ou, erreur);
+    if (!id)
+        return std::nullopt;
+    fournisseur.id = *id;
     ou = QStringLiteral("entrée « ") + fournisseur.id + QStringLiteral(" »");
-    fournisseur.nom = texteRequis(entree, QStringLiteral("nom"), ou);
+    const auto nom = texteRequis(entree, QStringLiteral("nom"), ou, erreur);
+    const auto domaines = nom ? nomsRequis(entree, QStringLiteral("domaines"), ou, false, erreur) : std::nullopt;
+    const auto mx = domaines ? nomsRequis(entree, QStringLiteral("mx"), ou, true, erreur) : std::nullopt;
+    if (!mx)
+        return std::nullopt;
+    fournisseur.nom = *nom;
+    fournisseur.domaines = *domaines;
+    fournisseur.mx = *mx;
     const QJsonValue source = entree.value(QStringLiteral("source"));
-    if (!source.isUndefined() && !source.isString())
-        throw Defaut{ou + QStringLiteral(" : « source » doit être un texte")};
-    fournisseur.source = source.toString();
-    fournisseur.domaines = nomsRequis(entree, QStringLiteral("domaines"), ou, false);
-    fournisseur.mx = nomsRequis(entree, QStringLiteral("mx"), ou, true);
     const QJsonValue oauth2 = entree.value(QStringLiteral("oauth2_seulement"));
-    if (!oauth2.isUndefined() && !oauth2.isBool())
-        throw Defaut{ou + QStringLiteral(" : « oauth2_seulement » doit valoir true ou false")};
+    if (!source.isUndefined() && !source.isString())
+        erreur = ou + QStringLiteral(" : « source » doit être un texte");
+    else if (!oauth2.isUndefined() && !oauth2.isBool())
+        erreur = ou + QStringLiteral(" : « oauth2_seulement » doit valoir true ou false");
+    if (!erreur.isEmpty())
+        return std::nullopt;
+    fournisseur.source = source.toString();
     fournisseur.oauth2Seulement = oauth2.toBool();
-    fournisseur.imap = lireServeur(entree, QStringLiteral("imap"), ou);
-    fournisseur.pop3 = lireServeur(entree, QStringLiteral("pop3"), ou);
-    if (!fournisseur.imap && !fournisseur.pop3)
-        throw Defaut{ou + QStringLiteral(" : il faut un serveur « imap » ou « pop3 »")};
+    if (!lireServeur(entree, QStringLiteral("imap"), ou, fournisseur.imap, erreur)
+        || !lireServeur(entree, QStringLiteral("pop3"), ou, fournisseur.pop3, erreur))
+        return std::nullopt;
+    if (!fournisseur.imap && !fournisseur.pop3) {
+        erreur = ou + QStringLiteral(" : il faut un serveur « imap » ou « pop3 »");
+        return std::nullopt;
+    }
     return fournisseur;
 }
 
@@ -150,20 +171,19 @@ std::optional<QList<Fournisseur>> Fournisseurs::lire(const QByteArray &texte, QS
     }
     QList<Fournisseur> entrees;
     QSet<QString> ids;
-    try {
-        const QJsonArray liste = racine.toArray();
-        for (qsizetype rang = 0; rang < liste.size(); ++rang) {
-            const Fournisseur fournisseur = lireEntree(liste.at(rang), rang);
-            if (ids.contains(fournisseur.id))
-                throw Defaut{QStringLiteral("l'id « ") + fournisseur.id + QStringLiteral(" » est déjà pris")};
-            ids.insert(fournisseur.id);
-            entrees.append(fournisseur);
-        }
-    } catch (const Defaut &defaut) {
-        erreur = defaut.raison;
-        return std::nullopt;
-    }
+    const QJsonArray liste = racine.toArray();
     erreur.clear();
+    for (qsizetype rang = 0; rang < liste.size(); ++rang) {
+        const std::optional<Fournisseur> fournisseur = lireEntree(liste.at(rang), rang, erreur);
+        if (!fournisseur)
+            return std::nullopt;
+        if (ids.contains(fournisseur->id)) {
+            erreur = QStringLiteral("l'id « ") + fournisseur->id + QStringLiteral(" » est déjà pris");
+            return std::nullopt;
+        }
+        ids.insert(fournisseur->id);
+        entrees.append(*fournisseur);
+    }
     return entrees;
 }
 

@@ -89,6 +89,8 @@ private Q_SLOTS:
         QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), nom);
         QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), passe);
         QCOMPARE(page.rechercheCompte->cmdRechercher->text(), QStringLiteral("&Rechercher les réglages"));
+        // Enter served the search alone: the window stays open.
+        QVERIFY(ctx.options->isVisible());
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
