@@ -12,12 +12,15 @@
 #include "app/SortieSonModule.h"
 #include "app/TrousseauSysteme.h"
 #include "app/frmIntro.h"
+#include "discover/Fournisseurs.h"
+#include "discover/RechercheEnLigne.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "ui/mail/frmMail.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -66,6 +69,21 @@ bool transmettreAction(int &argc, char *argv[], ActionProgramme action)
     return TransmettreAction(dossier.fichier(QStringLiteral(".socket")), action);
 }
 
+// Prints the settings found for an address, from the program's providers file and the user's
+// own. Needs no display and leaves a running Vigipost alone.
+int rechercherReglages(int &argc, char *argv[], const QString &adresse)
+{
+    QCoreApplication noyau(argc, argv);
+    const DossiersProgramme dossiers = DossiersProgramme::choisir(
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
+    RechercheEnLigne recherche(QDir(dossiers.documents).filePath(nom), QDir(dossiers.donnees).filePath(nom));
+    QObject::connect(&recherche, &RechercheEnLigne::terminee, &noyau, &QCoreApplication::exit, Qt::QueuedConnection);
+    if (!recherche.demarrer(adresse))
+        return RechercheEnLigne::AdresseIncorrecte;
+    return noyau.exec();
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -80,6 +98,8 @@ int main(int argc, char *argv[])
         ecrire(stdout, LigneCommande::usage());
         return 0;
     }
+    if (ligne.adresseRecherchee)
+        return rechercherReglages(argc, argv, *ligne.adresseRecherchee);
     // An action goes to the instance already running; without one, "quitter" has nothing to do
     // and the others start the program, which then acts.
     if (ligne.action

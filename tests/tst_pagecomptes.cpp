@@ -5,6 +5,7 @@
 #include "tests/support/DoubleClic.h"
 #include "tests/support/ServeurPop3Scripte.h"
 #include "ui/options/DescriptionCertificat.h"
+#include "ui/options/RechercheCompte.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -720,7 +721,8 @@ private Q_SLOTS:
             controle = controle->nextInFocusChain();
         } while (controle != page.lstComptes);
         const QList<QWidget *> attendu = {
-            page.lstComptes, page.txtComptes[PageComptes::Nom], page.cboProtocole, page.txtComptes[PageComptes::Serveur],
+            page.lstComptes, page.rechercheCompte->txtAdresse, page.rechercheCompte->cmdRechercher,
+            page.txtComptes[PageComptes::Nom], page.cboProtocole, page.txtComptes[PageComptes::Serveur],
             page.cboSecurite, page.txtPort, page.txtComptes[PageComptes::Utilisateur],
             page.txtComptes[PageComptes::Passe], page.txtComptes[PageComptes::Url], page.cmdSupprimerURL,
             page.cmdComptes[PageComptes::Ajouter], page.cmdComptes[PageComptes::Modifier],

@@ -147,6 +147,16 @@ $(lanceur) env VIGIPOST_INSTALLATION="$copie" HOME="$temporaire/installee" QT_QP
 grep -q '^PASS   : .*installationReelle' "$temporaire/dossiers.log" \
     || { cat "$temporaire/dossiers.log"; echec "la vérification des fichiers installés n'a pas eu lieu."; }
 
+etape "La recherche des réglages d'un compte, en ligne de commande, lit la table installée"
+maison="$(maison_privee recherche)"
+$(lanceur) env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$maison" \
+    XDG_DATA_HOME="$maison/donnees" XDG_CONFIG_HOME="$maison/config" \
+    "$copie/bin/vigipost" --rechercher prenom.nom@orange.fr > "$temporaire/recherche.log" 2>&1 \
+    || { cat "$temporaire/recherche.log"; echec "--rechercher a échoué depuis l'installation."; }
+grep -qx 'serveur=imap.orange.fr' "$temporaire/recherche.log" \
+    || { cat "$temporaire/recherche.log"; echec "--rechercher n'a pas lu share/vigipost/fournisseurs.json."; }
+echo "   $(tr '\n' ' ' < "$temporaire/recherche.log")"
+
 etape "Le dossier du programme de la construction reste portable"
 portable="$temporaire/portable"
 cp -a "$construction/programme" "$portable"

@@ -13,6 +13,7 @@
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"
 #include "ui/options/EchecsEcriture.h"
+#include "ui/options/RechercheCompte.h"
 #include "ui/options/ZoneTexte.h"
 
 #include <QApplication>
@@ -149,6 +150,13 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     connect(cboProtocole, &QComboBox::currentIndexChanged, this, &PageComptes::cboProtocole_Click);
     connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
     cmdTester->setEnabled(false);
+    connect(rechercheCompte, &RechercheCompte::reglagesTrouves, this, [this](const ReglageTrouve &reglage) {
+        afficherConnexion(reglage.protocole, reglage.securite, QString::number(reglage.port));
+        ZoneTexte::ecrire(txtComptes[Serveur], reglage.serveur);
+        ZoneTexte::ecrire(txtComptes[Utilisateur], reglage.utilisateur);
+        // A server found for a saved account is a server its password was never sent to.
+        txtServeur_Edite();
+    });
     connect(txtComptes[Passe], &QLineEdit::textEdited, this, [this] {
         m_passeDuTrousseau = false;
         m_passeEnregistre = false;
@@ -176,7 +184,9 @@ void PageComptes::construire()
     lstComptes = new QListWidget(this);
     lstComptes->setToolTip(QStringLiteral("Liste des comptes"));
     avecMain(lstComptes);
-    Twips::placer(lstComptes, 120, 600, 4515, 1065);
+    // Beside the list, the search that fills the boxes below from an address.
+    Twips::placer(lstComptes, 120, 600, 2280, 1065);
+    rechercheCompte = new RechercheCompte(m_services, this, 2520, 600);
 
     const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
         auto *texte = new QLineEdit(this);

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class RechercheCompte;
 class Services;
 
 // The accounts page of the options window: lists, adds, changes and removes the accounts of the
@@ -51,6 +52,8 @@ public:
     QComboBox *cboSecurite;
     QLineEdit *txtPort;
     QPushButton *cmdTester;
+    // The address box and its search button, which fill the boxes below.
+    RechercheCompte *rechercheCompte;
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;

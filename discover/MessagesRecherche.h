@@ -1,0 +1,14 @@
+#pragma once
+
+#include "discover/ReglageTrouve.h"
+
+#include <QString>
+
+// What the accounts page and the command line say of a search's result.
+namespace MessagesRecherche {
+
+QString trouve(const QString &domaine, const ReglageTrouve &reglage);
+QString rienTrouve(const QString &domaine);
+QString oauth2Seulement();
+
+}

@@ -1,0 +1,233 @@
+#include "discover/Fournisseurs.h"
+#include "discover/NomHote.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString FichierLivre = QStringLiteral(VIGIPOST_DOSSIER_PROGRAMME "/fournisseurs.json");
+const QString Fixtures = QStringLiteral(VIGIPOST_FIXTURES "/fournisseurs/");
+
+QList<Fournisseur> fournisseursLivres()
+{
+    QFile fichier(FichierLivre);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    QString erreur;
+    return Fournisseurs::lire(fichier.readAll(), erreur).value_or(QList<Fournisseur>());
+}
+
+QString ignore(const QString &chemin, const QString &raison)
+{
+    return QStringLiteral("vigipost : le fichier des fournisseurs <") + chemin + QStringLiteral("> est ignoré (") + raison
+           + QStringLiteral(").");
+}
+
+// One entry of a file with a server whose keys are replaced by `serveur`, and other keys added.
+QByteArray fichierAvec(const QByteArray &serveur, const QByteArray &autres = QByteArray())
+{
+    return R"({"fournisseurs": [{"id": "un", "nom": "Un", "domaines": ["un.exemple"], )" + autres
+           + R"("imap": {)" + serveur + "}}]}";
+}
+
+const QByteArray ServeurCorrect = R"("serveur": "imap.un.exemple", "port": 993, "securite": "SSL", "utilisateur": "%EMAILADDRESS%")";
+
+}
+
+// The known providers: the file shipped with the program, and how a user's own file of the same
+// form corrects and extends it.
+class TestFournisseurs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every shipped entry is well formed and says where its settings come from.
+    void fichierLivreBienForme()
+    {
+        QFile fichier(FichierLivre);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        QString erreur;
+        const auto fournisseurs = Fournisseurs::lire(fichier.readAll(), erreur);
+        QVERIFY2(fournisseurs, qPrintable(erreur));
+        QVERIFY(!fournisseurs->isEmpty());
+        QSet<QString> domaines;
+        for (const Fournisseur &fournisseur : *fournisseurs) {
+            const QByteArray id = fournisseur.id.toUtf8();
+            QVERIFY2(fournisseur.source.startsWith(QLatin1String("https://")), id);
+            QVERIFY2(fournisseur.imap || fournisseur.pop3, id);
+            QVERIFY2(!fournisseur.domaines.isEmpty(), id);
+            for (const QString &domaine : fournisseur.domaines) {
+                QVERIFY2(!domaines.contains(domaine), qPrintable(domaine + QStringLiteral(" dans deux entrées")));
+                domaines.insert(domaine);
+            }
+            for (const auto &serveur : {fournisseur.imap, fournisseur.pop3}) {
+                if (!serveur)
+                    continue;
+                QVERIFY2(nomHotePlausible(serveur->serveur), id);
+                QVERIFY2(serveur->port >= 1, id);
+                QVERIFY2(serveur->securite != ConnexionCompte::Securite::Aucune, id);
+                QVERIFY2(serveur->utilisateur == QLatin1String("%EMAILADDRESS%")
+                             || serveur->utilisateur == QLatin1String("%EMAILLOCALPART%"),
+                         id);
+            }
+        }
+    }
+
+    // The French access providers and the large mailbox providers are there, each domain with
+    // its provider.
+    void fournisseursPresents_data()
+    {
+        QTest::addColumn<QString>("domaine");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("oauth2Seulement");
+        QTest::newRow("Orange") << "orange.fr" << "orange" << false;
+        QTest::newRow("Wanadoo") << "wanadoo.fr" << "orange" << false;
+        QTest::newRow("Free") << "free.fr" << "free" << false;
+        QTest::newRow("SFR") << "sfr.fr" << "sfr" << false;
+        QTest::newRow("Neuf") << "neuf.fr" << "sfr" << false;
+        QTest::newRow("Club-Internet") << "club-internet.fr" << "sfr" << false;
+        QTest::newRow("La Poste") << "laposte.net" << "laposte" << false;
+        QTest::newRow("Bouygues Telecom") << "bbox.fr" << "bouygues" << false;
+        QTest::newRow("Gmail") << "gmail.com" << "gmail" << false;
+        QTest::newRow("Outlook.com") << "outlook.com" << "outlook" << true;
+        QTest::newRow("Hotmail") << "hotmail.fr" << "outlook" << true;
+        QTest::newRow("Live") << "live.fr" << "outlook" << true;
+        QTest::newRow("Yahoo") << "yahoo.fr" << "yahoo" << false;
+        QTest::newRow("iCloud") << "icloud.com" << "icloud" << false;
+        QTest::newRow("GMX") << "gmx.net" << "gmx-de" << false;
+    }
+
+    void fournisseursPresents()
+    {
+        QFETCH(QString, domaine);
+        QFETCH(QString, id);
+        QFETCH(bool, oauth2Seulement);
+        const auto fournisseur = Fournisseurs(fournisseursLivres()).pourDomaine(domaine);
+        QVERIFY(fournisseur);
+        QCOMPARE(fournisseur->id, id);
+        QCOMPARE(fournisseur->oauth2Seulement, oauth2Seulement);
+    }
+
+    // The form that a file must keep; one fault anywhere and the file counts for nothing.
+    void formeDuFichier_data()
+    {
+        QTest::addColumn<QByteArray>("texte");
+        QTest::addColumn<QString>("erreur"); // empty when the file is read
+        QTest::newRow("correct") << fichierAvec(ServeurCorrect) << QString();
+        QTest::newRow("cles inconnues") << fichierAvec(ServeurCorrect + R"(, "autre": [1])", R"("futur": {"a": 1}, )")
+                                        << QString();
+        QTest::newRow("starttls et motif") << fichierAvec(R"("serveur": "imap.un.exemple", "port": 143, "securite": "STARTTLS", "utilisateur": "u-%EMAILLOCALPART%")")
+                                           << QString();
+        QTest::newRow("pas du JSON") << QByteArray(R"({"fournisseurs": [)") << "JSON incorrect";
+        QTest::newRow("pas un objet") << QByteArray("[]") << "il faut un objet";
+        QTest::newRow("sans liste") << QByteArray(R"({"fournisseurs": {}})") << "il faut un objet";
+        QTest::newRow("entree pas un objet") << QByteArray(R"({"fournisseurs": [3]})") << "entrée 1 : doit être un objet";
+        QTest::newRow("sans id") << QByteArray(R"({"fournisseurs": [{"nom": "Un"}]})") << "entrée 1 : « id »";
+        QTest::newRow("sans domaines") << QByteArray(R"({"fournisseurs": [{"id": "un", "nom": "Un", "imap": {}}]})")
+                                       << "« domaines »";
+        QTest::newRow("domaine invalide") << QByteArray(R"({"fournisseurs": [{"id": "un", "nom": "Un", "domaines": ["un exemple"]}]})")
+                                          << "« domaines »";
+        QTest::newRow("mx invalide") << fichierAvec(ServeurCorrect, R"("mx": "mx.un.exemple", )") << "« mx »";
+        QTest::newRow("oauth2 en texte") << fichierAvec(ServeurCorrect, R"("oauth2_seulement": "oui", )")
+                                         << "« oauth2_seulement »";
+        QTest::newRow("sans serveur") << QByteArray(R"({"fournisseurs": [{"id": "un", "nom": "Un", "domaines": ["un.exemple"]}]})")
+                                      << "il faut un serveur";
+        QTest::newRow("port 0") << fichierAvec(R"("serveur": "imap.un.exemple", "port": 0, "securite": "SSL", "utilisateur": "%EMAILADDRESS%")")
+                                << "le port";
+        QTest::newRow("port 65536") << fichierAvec(R"("serveur": "imap.un.exemple", "port": 65536, "securite": "SSL", "utilisateur": "%EMAILADDRESS%")")
+                                    << "le port";
+        QTest::newRow("port en texte") << fichierAvec(R"("serveur": "imap.un.exemple", "port": "993", "securite": "SSL", "utilisateur": "%EMAILADDRESS%")")
+                                       << "le port";
+        QTest::newRow("port decimal") << fichierAvec(R"("serveur": "imap.un.exemple", "port": 993.5, "securite": "SSL", "utilisateur": "%EMAILADDRESS%")")
+                                      << "le port";
+        QTest::newRow("en clair") << fichierAvec(R"("serveur": "imap.un.exemple", "port": 143, "securite": "AUCUNE", "utilisateur": "%EMAILADDRESS%")")
+                                  << "la sécurité";
+        QTest::newRow("hote invalide") << fichierAvec(R"("serveur": "imap_un", "port": 993, "securite": "SSL", "utilisateur": "%EMAILADDRESS%")")
+                                       << "n'est pas un nom d'hôte";
+        QTest::newRow("motif inconnu") << fichierAvec(R"("serveur": "imap.un.exemple", "port": 993, "securite": "SSL", "utilisateur": "%EMAILDOMAIN%")")
+                                       << "l'utilisateur";
+        QTest::newRow("id en double")
+            << QByteArray(R"({"fournisseurs": [{"id": "un", "nom": "Un", "domaines": ["un.exemple"], "pop3": {)" + ServeurCorrect
+                          + R"(}}, {"id": "un", "nom": "Deux", "domaines": ["deux.exemple"], "pop3": {)" + ServeurCorrect + "}}]}")
+            << "déjà pris";
+    }
+
+    void formeDuFichier()
+    {
+        QFETCH(QByteArray, texte);
+        QFETCH(QString, erreur);
+        QString raison;
+        const auto fournisseurs = Fournisseurs::lire(texte, raison);
+        if (erreur.isEmpty()) {
+            QVERIFY2(fournisseurs, qPrintable(raison));
+            QCOMPARE(fournisseurs->size(), 1);
+            QCOMPARE(fournisseurs->first().domaines, QStringList{QStringLiteral("un.exemple")});
+            QVERIFY(fournisseurs->first().imap);
+        } else {
+            QVERIFY(!fournisseurs);
+            QVERIFY2(raison.contains(erreur), qPrintable(raison));
+        }
+    }
+
+    // The user's entries replace the shipped ones of the same id, add new ones and come first
+    // for a domain that both serve; the shipped ones are kept otherwise.
+    void fichierDeLUtilisateur()
+    {
+        const Fournisseurs fournisseurs = Fournisseurs::charger(Fixtures + "livre.json", Fixtures + "utilisateur.json");
+        QStringList ids;
+        for (const Fournisseur &fournisseur : fournisseurs.liste())
+            ids.append(fournisseur.id);
+        QCOMPARE(ids, (QStringList{"beta", "gamma", "alpha", "delta"}));
+        const auto beta = fournisseurs.pourDomaine(QStringLiteral("beta.exemple"));
+        QVERIFY(beta);
+        QCOMPARE(beta->nom, QStringLiteral("Beta (corrigé)"));
+        QVERIFY(!beta->pop3);
+        QCOMPARE(beta->imap->serveur, QStringLiteral("imap.beta.exemple"));
+        QCOMPARE(beta->imap->utilisateur, QStringLiteral("compte-%EMAILLOCALPART%"));
+        QCOMPARE(fournisseurs.pourDomaine(QStringLiteral("alpha-ancien.exemple"))->id, QStringLiteral("gamma"));
+        QCOMPARE(fournisseurs.pourDomaine(QStringLiteral("alpha.exemple"))->id, QStringLiteral("alpha"));
+        QVERIFY(!fournisseurs.pourDomaine(QStringLiteral("inconnu.exemple")));
+    }
+
+    // A user's file with one fault is ignored whole, and said so; a missing one is no fault.
+    void fichierDeLUtilisateurIgnore()
+    {
+        const QString casse = Fixtures + "casse.json";
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(ignore(casse, "entrée « epsilon », « imap » : le port doit être un nombre entier de 1 à 65535")));
+        const Fournisseurs fournisseurs = Fournisseurs::charger(Fixtures + "livre.json", casse);
+        QCOMPARE(fournisseurs.liste().size(), 3);
+        QCOMPARE(fournisseurs.pourDomaine(QStringLiteral("alpha.exemple"))->imap->serveur,
+                 QStringLiteral("imap.alpha.exemple"));
+
+        QTemporaryDir dossier;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(Fournisseurs::charger(Fixtures + "livre.json", dossier.filePath("fournisseurs.json")).liste().size(), 3);
+    }
+
+    // Without the shipped file, the user's alone counts, and the missing file is said.
+    void fichierLivreAbsent()
+    {
+        QTemporaryDir dossier;
+        const QString absent = dossier.filePath(QStringLiteral("fournisseurs.json"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(ignore(absent, "fichier introuvable")));
+        const Fournisseurs fournisseurs = Fournisseurs::charger(absent, Fixtures + "utilisateur.json");
+        QCOMPARE(fournisseurs.liste().size(), 2);
+    }
+
+    // Portable, both files are the one beside the executable: read once, said once.
+    void memeFichier()
+    {
+        const QString casse = Fixtures + "casse.json";
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("casse\\.json")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QVERIFY(Fournisseurs::charger(casse, casse).liste().isEmpty());
+        QCOMPARE(Fournisseurs::charger(Fixtures + "livre.json", Fixtures + "livre.json").liste().size(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFournisseurs)
+#include "tst_fournisseurs.moc"

@@ -1,0 +1,164 @@
+#include "app/CanalActions.h"
+#include "app/DossierExecution.h"
+#include "app/LigneCommande.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+const QString Executable = QStringLiteral(VIGIPOST_DOSSIER_PROGRAMME "/vigipost");
+const QString Fixtures = QStringLiteral(VIGIPOST_FIXTURES "/fournisseurs/");
+
+}
+
+// "vigipost --rechercher <adresse>" in a terminal without any display: the lines it prints, what
+// it says on the error output and its exit code, with the running instance left alone.
+class TestRechercheEnLigne : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_execution;
+
+    // The program, without any display, with a private home; `programme` is the executable to run.
+    static void executer(QProcess &processus, const QString &programme, const QTemporaryDir &maison,
+                         const QStringList &arguments)
+    {
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("HOME"), maison.path());
+        environnement.insert(QStringLiteral("XDG_CONFIG_HOME"), maison.filePath(QStringLiteral("config")));
+        environnement.insert(QStringLiteral("XDG_DATA_HOME"), maison.filePath(QStringLiteral("donnees")));
+        environnement.insert(QStringLiteral("XDG_CACHE_HOME"), maison.filePath(QStringLiteral("cache")));
+        for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environnement.remove(QString::fromLatin1(variable));
+        processus.setProcessEnvironment(environnement);
+        processus.start(programme, arguments);
+        QVERIFY2(processus.waitForFinished(30000), "le programme ne s'est pas arrêté");
+        QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_execution.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_execution.path()));
+    }
+
+    void ligneDeCommande_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("erreur");
+        QTest::newRow("adresse") << QStringList{"--rechercher", "jean@orange.fr"} << "jean@orange.fr" << QString();
+        QTest::newRow("adresse qui ressemble a une option") << QStringList{"--rechercher", "--verifier"} << "--verifier"
+                                                            << QString();
+        QTest::newRow("sans adresse") << QStringList{"--rechercher"} << ""
+                                      << "l'option --rechercher attend une adresse e-mail.";
+        QTest::newRow("deux adresses") << QStringList{"--rechercher", "a@b.fr", "--rechercher", "c@d.fr"} << ""
+                                       << "une seule action à la fois.";
+        QTest::newRow("avec une action") << QStringList{"--rechercher", "a@b.fr", "--verifier"} << ""
+                                         << "une seule action à la fois.";
+        QTest::newRow("apres une action") << QStringList{"--quitter", "--rechercher", "a@b.fr"} << ""
+                                          << "une seule action à la fois.";
+        QTest::newRow("argument en plus") << QStringList{"--rechercher", "a@b.fr", "c@d.fr"} << ""
+                                          << "argument inattendu « c@d.fr ».";
+    }
+
+    void ligneDeCommande()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, adresse);
+        QFETCH(QString, erreur);
+        const LigneCommande ligne = LigneCommande::analyser(QStringList(Executable) + arguments);
+        QCOMPARE(ligne.erreur, erreur);
+        if (erreur.isEmpty()) {
+            QCOMPARE(ligne.adresseRecherchee, std::optional(adresse));
+            QVERIFY(!ligne.action);
+        }
+    }
+
+    // With the shipped providers file: what the page would fill, in the account file's terms.
+    void fichierLivre()
+    {
+        ServeurActions serveur;
+        QVERIFY(serveur.ecouter(DossierExecution::choisir(DossierExecution::Creation::Non).fichier(".socket")));
+        QSignalSpy demandes(&serveur, &ServeurActions::actionDemandee);
+        QTemporaryDir maison;
+        QProcess processus;
+        executer(processus, Executable, maison, {"--rechercher", "prenom.nom@orange.fr"});
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardError()), QString());
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardOutput()),
+                 QStringLiteral("protocole=IMAP\nserveur=imap.orange.fr\nport=993\nsecurite=SSL\n"
+                                "utilisateur=prenom.nom@orange.fr\norigine=fournisseur connu\n"));
+        QCOMPARE(processus.exitCode(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(demandes.size(), 0);
+        QCOMPARE(QDir(maison.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A program folder of its own, with the providers of a fixture: each answer and its code.
+    void reponses_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("sortie");
+        QTest::addColumn<QString>("erreurs");
+        QTest::newRow("trouve") << "Jean.Dupont@beta.exemple" << 0
+                                << "protocole=POP3\nserveur=pop.beta.exemple\nport=110\nsecurite=STARTTLS\n"
+                                   "utilisateur=Jean.Dupont\norigine=fournisseur connu\n"
+                                << "";
+        QTest::newRow("rien trouve") << "jean@orange.fr" << 1 << ""
+                                     << "vigipost : Aucun réglage n'a été trouvé pour orange.fr. Indiquez le serveur de "
+                                        "votre fournisseur.\n";
+        QTest::newRow("autorisation seulement")
+            << "jean@delta.exemple" << 1 << ""
+            << "vigipost : Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation.\n";
+        QTest::newRow("adresse incorrecte") << "jean.orange.fr" << 2 << ""
+                                            << "vigipost : L'adresse e-mail <jean.orange.fr> est incorrecte. (ex: "
+                                               "jean.dupont@exemple.fr)\n";
+        QTest::newRow("adresse vide") << "" << 2 << ""
+                                      << "vigipost : Vous devez spécifier une adresse e-mail. (ex: "
+                                         "jean.dupont@exemple.fr)\n";
+    }
+
+    void reponses()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(int, code);
+        QFETCH(QString, sortie);
+        QFETCH(QString, erreurs);
+        QTemporaryDir programme;
+        const QString copie = programme.filePath(QStringLiteral("vigipost"));
+        QVERIFY(QFile::copy(Executable, copie));
+        QVERIFY(QFile::copy(Fixtures + "livre.json", programme.filePath(QStringLiteral("fournisseurs.json"))));
+        QTemporaryDir maison;
+        QProcess processus;
+        executer(processus, copie, maison, {"--rechercher", adresse});
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardError()), erreurs);
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardOutput()), sortie);
+        QCOMPARE(processus.exitCode(), code);
+        // Nothing written beside the program either.
+        QCOMPARE(QDir(programme.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"fournisseurs.json", "vigipost"}));
+    }
+
+    void usage()
+    {
+        QTemporaryDir maison;
+        QProcess processus;
+        executer(processus, Executable, maison, {"--rechercher"});
+        QCOMPARE(processus.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardError()),
+                 "vigipost : l'option --rechercher attend une adresse e-mail.\n" + LigneCommande::usage());
+        QVERIFY(LigneCommande::usage().contains(QStringLiteral("--rechercher <adresse>")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRechercheEnLigne)
+#include "tst_rechercheenligne.moc"
