@@ -22,10 +22,10 @@ avertissements="$(groff -ww -man -Tutf8 -z "$page" 2>&1)"
 etape "Options de --aide et du manuel"
 aide="$("$programme" --aide)" || echec "vigipost --aide a échoué."
 options_aide="$(grep -oE -- '--[a-z]+' <<< "$aide" | LC_ALL=C sort -u)"
-# The head of each item (".TP" then ".B \-\-option") of the OPTIONS section.
+# The head of each item (".TP" then ".B \-\-option", or ".BI" when it takes a value) of the OPTIONS section.
 options_manuel="$(awk '
     /^\.SH/ { section = ($2 == "OPTIONS") }
-    section && entete && /^\.B \\-\\-[a-z]+/ { sub(/^\.B \\-\\-/, "--"); print $1 }
+    section && entete && /^\.BI? \\-\\-[a-z]+/ { sub(/^\.BI? \\-\\-/, "--"); print $1 }
     { entete = section && /^\.TP/ }' "$page" | LC_ALL=C sort -u)"
 [[ -n "$options_manuel" ]] || echec "le manuel n'a pas d'options."
 diff -u <(echo "$options_aide") <(echo "$options_manuel") \
