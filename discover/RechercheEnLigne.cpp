@@ -8,9 +8,10 @@
 
 namespace {
 
+// In the terminal's own encoding, like every other line of the command line.
 void ecrire(std::FILE *flux, const QString &texte)
 {
-    std::fputs((texte + QLatin1Char('\n')).toUtf8().constData(), flux);
+    std::fputs((texte + QLatin1Char('\n')).toLocal8Bit().constData(), flux);
     std::fflush(flux);
 }
 
