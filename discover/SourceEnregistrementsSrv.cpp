@@ -51,8 +51,7 @@ void SourceEnregistrementsSrv::annuler()
     m_recherches.clear();
 }
 
-QList<ReglageTrouve> SourceEnregistrementsSrv::offres(const QString &service,
-                                                      const QList<QDnsServiceRecord> &enregistrements,
+QList<ReglageTrouve> SourceEnregistrementsSrv::offres(const QString &service, const QList<Cible> &cibles,
                                                       const AdresseCourriel &adresse)
 {
     const auto trouve = std::find_if(std::cbegin(Services), std::cend(Services), [&service](const Service &connu) {
@@ -61,20 +60,20 @@ QList<ReglageTrouve> SourceEnregistrementsSrv::offres(const QString &service,
     QList<ReglageTrouve> liste;
     if (trouve == std::cend(Services))
         return liste;
-    for (const QDnsServiceRecord &enregistrement : enregistrements) {
-        QString cible = enregistrement.target().toLower();
+    for (const Cible &enregistrement : cibles) {
+        QString cible = enregistrement.hote.toLower();
         if (cible.endsWith(QLatin1Char('.')))
             cible.chop(1);
         // "." (empty once its dot is taken): the service is not offered here at all.
         if (cible.isEmpty())
             return {};
-        if (!nomHotePlausible(QString::fromLatin1(QUrl::toAce(cible))) || enregistrement.port() == 0)
+        if (!nomHotePlausible(QString::fromLatin1(QUrl::toAce(cible))) || enregistrement.port == 0)
             continue;
         ReglageTrouve reglage;
         reglage.protocole = trouve->protocole;
         reglage.securite = trouve->securite;
         reglage.serveur = cible;
-        reglage.port = enregistrement.port();
+        reglage.port = enregistrement.port;
         // Records say nothing of the user name: the whole address, as most servers found so expect.
         reglage.utilisateur = adresse.complete;
         reglage.origine = Origine;
@@ -92,8 +91,13 @@ void SourceEnregistrementsSrv::reponseRecue()
         return;
     QList<ReglageTrouve> liste;
     for (QDnsLookup *recherche : std::as_const(m_recherches)) {
-        if (recherche->error() == QDnsLookup::NoError)
-            liste += offres(recherche->name(), recherche->serviceRecords(), m_adresse);
+        if (recherche->error() != QDnsLookup::NoError)
+            continue;
+        QList<Cible> cibles;
+        const QList<QDnsServiceRecord> enregistrements = recherche->serviceRecords();
+        for (const QDnsServiceRecord &enregistrement : enregistrements)
+            cibles.append({enregistrement.target(), enregistrement.port()});
+        liste += offres(recherche->name(), cibles, m_adresse);
     }
     annuler();
     if (liste.isEmpty())

@@ -2,7 +2,6 @@
 
 #include "discover/SourceReglages.h"
 
-#include <QDnsServiceRecord>
 #include <QList>
 
 class QDnsLookup;
@@ -24,8 +23,15 @@ public:
     void chercher(const AdresseCourriel &adresse) override;
     void annuler() override;
 
+    // What a service record names.
+    struct Cible
+    {
+        QString hote;
+        quint16 port = 0;
+    };
+
     // The offers of one service's records, in their order.
-    static QList<ReglageTrouve> offres(const QString &service, const QList<QDnsServiceRecord> &enregistrements,
+    static QList<ReglageTrouve> offres(const QString &service, const QList<Cible> &cibles,
                                        const AdresseCourriel &adresse);
 
 private:
