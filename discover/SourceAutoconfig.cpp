@@ -63,6 +63,8 @@ void SourceAutoconfig::demander(qsizetype index)
     requete.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     m_reponse = m_reseau->get(requete);
+    // What waits to be read stays within the bound too, however fast the server sends.
+    m_reponse->setReadBufferSize(DocumentAutoconfig::TailleMaximale + 1);
     connect(m_reponse, &QNetworkReply::readyRead, this, &SourceAutoconfig::recevoir);
     connect(m_reponse, &QNetworkReply::finished, this, &SourceAutoconfig::terminee);
 }

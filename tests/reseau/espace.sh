@@ -58,12 +58,31 @@ autorites() {
     mount --bind "$dossier/certs" /etc/ssl/certs
 }
 
-# In the new namespaces, as root.
+# The namespace's own dnsmasq and folder; the mounts go with the namespace.
+dossier=""
+dnsmasq=""
+nettoyer() {
+    if [[ -n "$dnsmasq" ]]; then
+        kill -TERM "$dnsmasq" 2>/dev/null || true
+        wait "$dnsmasq" 2>/dev/null || true
+    fi
+    [[ -z "$dossier" ]] || rm -rf "$dossier"
+}
+
+# In the new namespaces, as root. Never in the system's own: the mounts below would hide its files.
 interieur() {
-    local zone="$1"
+    local zone="$1" ici_reseau ici_montage
     shift
-    local dossier statut=0 essai
+    ici_reseau="$(readlink /proc/self/ns/net)"
+    ici_montage="$(readlink /proc/self/ns/mnt)"
+    if [[ -z "${VIGIPOST_ESPACE_DEHORS:-}" || -z "$ici_reseau" || -z "$ici_montage" \
+          || "$VIGIPOST_ESPACE_DEHORS" == *"$ici_reseau"* || "$VIGIPOST_ESPACE_DEHORS" == *"$ici_montage"* ]]; then
+        echouer "$0 interieur : seulement dans les espaces de noms que ce script crée."
+    fi
+    unset VIGIPOST_ESPACE_DEHORS
+    local statut=0 essai
     dossier="$(mktemp -d)"
+    trap nettoyer EXIT
     chmod 755 "$dossier"
     export VIGIPOST_ESPACE_RESEAU="$dossier"
     "$ip_bin" link set lo up
@@ -79,7 +98,7 @@ interieur() {
     "$dnsmasq_bin" --keep-in-foreground --conf-file="$zone" --no-resolv --no-hosts --no-poll \
         --listen-address=127.0.0.1 --bind-interfaces --port=53 --user=root --group=root \
         --pid-file="$dossier/dnsmasq.pid" --log-queries --log-facility="$dossier/dnsmasq.log" &
-    local dnsmasq=$!
+    dnsmasq=$!
     for ((essai = 0; essai < 50; essai++)); do
         ss -Hlun 'sport = 53' | grep -q 127.0.0.1 && break
         kill -0 "$dnsmasq" 2>/dev/null || essai=50
@@ -88,14 +107,10 @@ interieur() {
     if ((essai >= 50)); then
         echo "dnsmasq n'a pas démarré :" >&2
         tail -n 20 "$dossier/dnsmasq.log" >&2 2>/dev/null || true
-        kill -TERM "$dnsmasq" 2>/dev/null || true
         exit 1
     fi
 
     "$@" || statut=$?
-    kill -TERM "$dnsmasq" 2>/dev/null || true
-    wait "$dnsmasq" 2>/dev/null || true
-    rm -rf "$dossier"
     exit "$statut"
 }
 
@@ -114,6 +129,10 @@ case "${1:-}" in
         zone="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
         shift
         unshare --net --mount true 2>/dev/null || sauter "Les espaces de noms réseau sont refusés ici."
+        # The namespaces that the inner part must not be in.
+        VIGIPOST_ESPACE_DEHORS="$(readlink /proc/self/ns/net) $(readlink /proc/self/ns/mnt)"
+        [[ "$VIGIPOST_ESPACE_DEHORS" == "net:"*" mnt:"* ]] || echouer "Espaces de noms illisibles dans /proc."
+        export VIGIPOST_ESPACE_DEHORS
         exec unshare --net --mount --propagation private -- "$ici/espace.sh" interieur "$zone" "$@"
         ;;
 esac
