@@ -54,8 +54,9 @@ void SourceNomsHabituels::chercher(const AdresseCourriel &adresse)
     for (qsizetype index = 0; index < m_candidats.size(); ++index) {
         auto *sonde = new LiaisonServeur(LongueurAccueil, this);
         sonde->setDelaiMaximal(int(RechercheReglages::Delai.count()));
-        connect(sonde, &LiaisonServeur::ligneRecue, this,
-                [this, index](const QByteArray &ligne) { reponse(index, accueil(m_candidats.at(index).protocole, ligne)); });
+        connect(sonde, &LiaisonServeur::ligneRecue, this, [this, index](const QByteArray &ligne) {
+            reponse(index, accueil(m_candidats.at(index).protocole, ligne));
+        });
         connect(sonde, &LiaisonServeur::echec, this, [this, index] { reponse(index, false); });
         m_sondes.append(sonde);
     }

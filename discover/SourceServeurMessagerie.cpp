@@ -53,8 +53,9 @@ QString SourceServeurMessagerie::origine(const Fournisseur &fournisseur)
 
 void SourceServeurMessagerie::reponseRecue()
 {
-    const QList<QDnsMailExchangeRecord> echangeurs =
-        m_recherche->error() == QDnsLookup::NoError ? m_recherche->mailExchangeRecords() : QList<QDnsMailExchangeRecord>();
+    const QList<QDnsMailExchangeRecord> echangeurs = m_recherche->error() == QDnsLookup::NoError
+                                                         ? m_recherche->mailExchangeRecords()
+                                                         : QList<QDnsMailExchangeRecord>();
     annuler();
     for (const QDnsMailExchangeRecord &echangeur : echangeurs) {
         if (const std::optional<Fournisseur> fournisseur = hebergeur(m_fournisseurs, echangeur.exchange())) {

@@ -141,7 +141,8 @@ private Q_SLOTS:
         publier(QStringLiteral("gros.test"), BienConnue,
                 document(serveur("pop3", "pop.gros.test", 995, "SSL", "%EMAILLOCALPART%")));
         publier(QStringLiteral("autoconfig.casse.test"), Autoconfig,
-                document(serveur("imap", "imap.casse.test", 993, "SSL", "%EMAILADDRESS%")).replace("</clientConfig>", ""));
+                document(serveur("imap", "imap.casse.test", 993, "SSL", "%EMAILADDRESS%"))
+                    .replace("</clientConfig>", ""));
         // Over HTTP only, and an HTTPS address that sends there.
         publier(QStringLiteral("http/autoconfig.http.test"), Autoconfig,
                 document(serveur("imap", "imap.http.test", 993, "SSL", "%EMAILADDRESS%")));
@@ -280,9 +281,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("serveur"); // empty when the boxes stay as they were
         const QString question = QStringLiteral(
-            "Les enregistrements DNS de etranger.test désignent le serveur imap.ailleurs.test, qui n'appartient pas à "
-            "ce domaine. Ces enregistrements ne sont pas authentifiés : n'acceptez que si vous savez que votre "
-            "fournisseur utilise ce serveur.\n\nUtiliser imap.ailleurs.test pour etranger.test ?");
+            "Les enregistrements DNS du domaine etranger.test désignent le serveur imap.ailleurs.test, qui "
+            "n'appartient pas à ce domaine. Ces enregistrements ne sont pas authentifiés : n'acceptez que si vous "
+            "savez que votre fournisseur utilise ce serveur.\n\nUtiliser imap.ailleurs.test pour etranger.test ?");
         QTest::newRow("serveur hors du domaine accepte")
             << "jean@etranger.test" << QList<bool>{true}
             << QStringList{question, "Réglages trouvés pour etranger.test (enregistrements DNS du domaine) : IMAP, "
@@ -352,7 +353,8 @@ private Q_SLOTS:
                             << "";
         QTest::newRow("rien trouve")
             << "jean@rien.test" << 1 << ""
-            << "vigipost : Aucun réglage n'a été trouvé pour rien.test. Indiquez le serveur de votre fournisseur.\n";
+            << "vigipost : Aucun réglage n'a été trouvé pour rien.test. Indiquez le serveur de votre "
+               "fournisseur.\n";
     }
 
     void ligneDeCommande()

@@ -90,7 +90,8 @@ private Q_SLOTS:
         QTest::newRow("serveur hors de sa place")
             << "<clientConfig><incomingServer type=\"imap\">" + ImapSsl + "</incomingServer></clientConfig>"
             << QStringList();
-        QTest::newRow("mal forme") << document(serveur("imap", ImapSsl)).replace("</clientConfig>", "") << QStringList();
+        QTest::newRow("mal forme") << document(serveur("imap", ImapSsl)).replace("</clientConfig>", "")
+                                   << QStringList();
         QTest::newRow("pas du xml") << QByteArray("{\"imap\": \"imap.exemple.test\"}") << QStringList();
         const QByteArray remplissage = "<!-- " + QByteArray(64 * 1024, 'x') + " -->";
         QTest::newRow("trop grand") << document(serveur("imap", ImapSsl) + remplissage) << QStringList();
@@ -105,8 +106,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, document);
         QFETCH(QStringList, offres);
-        const QList<ReglageTrouve> lues =
-            DocumentAutoconfig::lire(document, adresse(QStringLiteral("Jean.Dupont@Exemple.test")), QStringLiteral("o"));
+        const QList<ReglageTrouve> lues = DocumentAutoconfig::lire(
+            document, adresse(QStringLiteral("Jean.Dupont@Exemple.test")), QStringLiteral("o"));
         QCOMPARE(lignes(lues), offres);
         for (const ReglageTrouve &offre : lues)
             QCOMPARE(offre.origine, QStringLiteral("o"));
@@ -118,7 +119,8 @@ private Q_SLOTS:
         const QList<QUrl> adresses = SourceAutoconfig::adresses(adresse(QStringLiteral("jean+tri&x@exemple.test")));
         QCOMPARE(adresses.size(), 2);
         QCOMPARE(adresses.at(0).toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://autoconfig.exemple.test/mail/config-v1.1.xml?emailaddress=jean%2Btri%26x%40exemple.test"));
+                 QStringLiteral("https://autoconfig.exemple.test/mail/config-v1.1.xml?"
+                                "emailaddress=jean%2Btri%26x%40exemple.test"));
         QCOMPARE(adresses.at(1).toString(QUrl::FullyEncoded),
                  QStringLiteral("https://exemple.test/.well-known/autoconfig/mail/config-v1.1.xml?"
                                 "emailaddress=jean%2Btri%26x%40exemple.test"));
@@ -132,7 +134,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("cibles"); // "cible:port"
         QTest::addColumn<QStringList>("offres");
         const QString adresse = QStringLiteral(" jean@exemple.test");
-        QTest::newRow("imaps") << "_imaps._tcp.exemple.test" << QStringList{"imap.exemple.test.:993", "exemple.test:9993"}
+        QTest::newRow("imaps") << "_imaps._tcp.exemple.test"
+                               << QStringList{"imap.exemple.test.:993", "exemple.test:9993"}
                                << QStringList{"IMAP imap.exemple.test 993 SSL" + adresse,
                                               "IMAP exemple.test 9993 SSL" + adresse};
         QTest::newRow("imap") << "_imap._tcp.exemple.test" << QStringList{"IMAP.Exemple.test:143"}
@@ -204,8 +207,10 @@ private Q_SLOTS:
     {
         const QString utilisateur = QStringLiteral(" jean@exemple.test");
         QCOMPARE(lignes(SourceNomsHabituels::candidats(adresse(QStringLiteral("jean@exemple.test")))),
-                 (QStringList{"IMAP imap.exemple.test 993 SSL" + utilisateur, "POP3 pop.exemple.test 995 SSL" + utilisateur,
-                              "POP3 pop3.exemple.test 995 SSL" + utilisateur, "IMAP mail.exemple.test 993 SSL" + utilisateur,
+                 (QStringList{"IMAP imap.exemple.test 993 SSL" + utilisateur,
+                              "POP3 pop.exemple.test 995 SSL" + utilisateur,
+                              "POP3 pop3.exemple.test 995 SSL" + utilisateur,
+                              "IMAP mail.exemple.test 993 SSL" + utilisateur,
                               "POP3 mail.exemple.test 995 SSL" + utilisateur}));
     }
 };
