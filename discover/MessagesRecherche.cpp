@@ -21,4 +21,12 @@ QString oauth2Seulement()
     return QStringLiteral("Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation.");
 }
 
+QString confirmerServeur(const QString &domaine, const ReglageTrouve &reglage)
+{
+    return QStringLiteral("Les enregistrements DNS du domaine %1 désignent le serveur %2, qui n'appartient pas à "
+                          "ce domaine. Ces enregistrements ne sont pas authentifiés : n'acceptez que si vous savez "
+                          "que votre fournisseur utilise ce serveur.\n\nUtiliser %2 pour %1 ?")
+        .arg(domaine, reglage.serveur);
+}
+
 }

@@ -10,5 +10,7 @@ namespace MessagesRecherche {
 QString trouve(const QString &domaine, const ReglageTrouve &reglage);
 QString rienTrouve(const QString &domaine);
 QString oauth2Seulement();
+// The question asked before a server outside the address's domain is used.
+QString confirmerServeur(const QString &domaine, const ReglageTrouve &reglage);
 
 }

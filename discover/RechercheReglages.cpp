@@ -1,7 +1,11 @@
 #include "discover/RechercheReglages.h"
 
 #include "discover/ChoixReglage.h"
+#include "discover/SourceAutoconfig.h"
+#include "discover/SourceEnregistrementsSrv.h"
 #include "discover/SourceFournisseurConnu.h"
+#include "discover/SourceNomsHabituels.h"
+#include "discover/SourceServeurMessagerie.h"
 
 #include <QTimer>
 
@@ -26,7 +30,10 @@ RechercheReglages::RechercheReglages(const QList<SourceReglages *> &sources, QOb
 
 RechercheReglages *RechercheReglages::habituelle(const Fournisseurs &fournisseurs, QObject *parent)
 {
-    return new RechercheReglages({new SourceFournisseurConnu(fournisseurs)}, parent);
+    return new RechercheReglages({new SourceFournisseurConnu(fournisseurs), new SourceAutoconfig,
+                                  new SourceEnregistrementsSrv, new SourceServeurMessagerie(fournisseurs),
+                                  new SourceNomsHabituels},
+                                 parent);
 }
 
 void RechercheReglages::demarrer(const AdresseCourriel &adresse)

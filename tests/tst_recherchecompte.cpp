@@ -97,16 +97,13 @@ private Q_SLOTS:
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
-    // Nothing found, a provider that takes no password, a malformed address: the page says so
-    // and the boxes stay as they were.
+    // A provider that takes no password, a malformed address: the page says so and the boxes stay
+    // as they were. Nothing found is tst_recherchereseau's, on a network of its own.
     void champsInchanges_data()
     {
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("adresseSelectionnee");
-        QTest::newRow("rien trouve")
-            << "jean@inconnu.exemple"
-            << "Aucun réglage n'a été trouvé pour inconnu.exemple. Indiquez le serveur de votre fournisseur." << false;
         QTest::newRow("autorisation seulement")
             << "jean@hotmail.fr"
             << "Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation." << false;

@@ -1,6 +1,7 @@
 #include "app/CanalActions.h"
 #include "app/DossierExecution.h"
 #include "app/LigneCommande.h"
+#include "tests/support/ProgrammeEnLigne.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,23 +26,6 @@ class TestRechercheEnLigne : public QObject
 
 private:
     QTemporaryDir m_execution;
-
-    // The program, without any display, with a private home; `programme` is the executable to run.
-    static void executer(QProcess &processus, const QString &programme, const QTemporaryDir &maison,
-                         const QStringList &arguments)
-    {
-        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        environnement.insert(QStringLiteral("HOME"), maison.path());
-        environnement.insert(QStringLiteral("XDG_CONFIG_HOME"), maison.filePath(QStringLiteral("config")));
-        environnement.insert(QStringLiteral("XDG_DATA_HOME"), maison.filePath(QStringLiteral("donnees")));
-        environnement.insert(QStringLiteral("XDG_CACHE_HOME"), maison.filePath(QStringLiteral("cache")));
-        for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environnement.remove(QString::fromLatin1(variable));
-        processus.setProcessEnvironment(environnement);
-        processus.start(programme, arguments);
-        QVERIFY2(processus.waitForFinished(30000), "le programme ne s'est pas arrêté");
-        QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -91,7 +75,7 @@ private Q_SLOTS:
         QSignalSpy demandes(&serveur, &ServeurActions::actionDemandee);
         QTemporaryDir maison;
         QProcess processus;
-        executer(processus, Executable, maison, {"--rechercher", "prenom.nom@orange.fr"});
+        executerEnLigne(processus, Executable, maison, {"--rechercher", "prenom.nom@orange.fr"});
         QCOMPARE(QString::fromUtf8(processus.readAllStandardError()), QString());
         QCOMPARE(QString::fromUtf8(processus.readAllStandardOutput()),
                  QStringLiteral("protocole=IMAP\nserveur=imap.orange.fr\nport=993\nsecurite=SSL\n"
@@ -102,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(QDir(maison.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
-    // A program folder of its own, with the providers of a fixture: each answer and its code.
+    // A program folder of its own, with the providers of a fixture: each answer and its code. Nothing
+    // found asks the network: tst_recherchereseau runs it, on a network of its own.
     void reponses_data()
     {
         QTest::addColumn<QString>("adresse");
@@ -113,9 +98,6 @@ private Q_SLOTS:
                                 << "protocole=POP3\nserveur=pop.beta.exemple\nport=110\nsecurite=STARTTLS\n"
                                    "utilisateur=Jean.Dupont\norigine=fournisseur connu\n"
                                 << "";
-        QTest::newRow("rien trouve") << "jean@orange.fr" << 1 << ""
-                                     << "vigipost : Aucun réglage n'a été trouvé pour orange.fr. Indiquez le serveur de "
-                                        "votre fournisseur.\n";
         QTest::newRow("autorisation seulement")
             << "jean@delta.exemple" << 1 << ""
             << "vigipost : Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation.\n";
@@ -133,26 +115,16 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, sortie);
         QFETCH(QString, erreurs);
-        QTemporaryDir programme;
-        const QString copie = programme.filePath(QStringLiteral("vigipost"));
-        QVERIFY(QFile::copy(Executable, copie));
-        QVERIFY(QFile::copy(Fixtures + "livre.json", programme.filePath(QStringLiteral("fournisseurs.json"))));
-        QTemporaryDir maison;
-        QProcess processus;
-        executer(processus, copie, maison, {"--rechercher", adresse});
-        QCOMPARE(QString::fromUtf8(processus.readAllStandardError()), erreurs);
-        QCOMPARE(QString::fromUtf8(processus.readAllStandardOutput()), sortie);
-        QCOMPARE(processus.exitCode(), code);
-        // Nothing written beside the program either.
-        QCOMPARE(QDir(programme.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 (QStringList{"fournisseurs.json", "vigipost"}));
+        QFile livre(Fixtures + "livre.json");
+        QVERIFY(livre.open(QIODevice::ReadOnly));
+        verifierRechercheEnLigne(livre.readAll(), adresse, erreurs, sortie, code);
     }
 
     void usage()
     {
         QTemporaryDir maison;
         QProcess processus;
-        executer(processus, Executable, maison, {"--rechercher"});
+        executerEnLigne(processus, Executable, maison, {"--rechercher"});
         QCOMPARE(processus.exitCode(), 2);
         QCOMPARE(QString::fromUtf8(processus.readAllStandardError()),
                  "vigipost : l'option --rechercher attend une adresse e-mail.\n" + LigneCommande::usage());

@@ -152,8 +152,9 @@ private Q_SLOTS:
         QFETCH(int, port);
         QFETCH(QString, utilisateur);
         QFETCH(bool, oauth2Seulement);
-        RechercheReglages *recherche =
-            RechercheReglages::habituelle(Fournisseurs::charger(Fixtures + "livre.json", QString()), this);
+        // The table alone: the other sources would ask the network.
+        auto *recherche = new RechercheReglages(
+            {new SourceFournisseurConnu(Fournisseurs::charger(Fixtures + "livre.json", QString()))}, this);
         QSignalSpy trouve(recherche, &RechercheReglages::trouve);
         QSignalSpy rien(recherche, &RechercheReglages::rienTrouve);
         recherche->demarrer(::adresse(adresse));

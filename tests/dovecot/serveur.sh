@@ -6,7 +6,9 @@
 #       Dovecot on 127.0.0.1:<port>. With <port-tls>, Dovecot also offers STLS on <port> and
 #       speaks TLS from the first byte on 127.0.0.1:<port-tls>, with the certificates that
 #       tests/tls/certificats.sh makes in <dossier>/tls: the server's is local.pem (localhost and
-#       127.0.0.1), signed by the test authority <dossier>/tls/autorite.pem. Clear logins stay
+#       127.0.0.1), signed by the test authority <dossier>/tls/autorite.pem, unless
+#       VIGIPOST_DOVECOT_CERTIFICAT and VIGIPOST_DOVECOT_CLE name another certificate and its key
+#       (for names of a private network: tests/reseau/espace.sh). Clear logins stay
 #       allowed on <port>. With <port-imap> and <port-imaps>, Dovecot speaks IMAP too, in clear
 #       with STARTTLS on the first and TLS from the first byte on the second.
 #   serveur.sh stop <dossier>
@@ -115,8 +117,8 @@ COMPTES
         # No ssl_dh: without Diffie-Hellman parameters Dovecot offers ECDHE key exchanges only,
         # and making parameters would take seconds at each start.
         reglages_tls="ssl = yes
-ssl_cert = <$dossier/tls/local.pem
-ssl_key = <$dossier/tls/local.key"
+ssl_cert = <${VIGIPOST_DOVECOT_CERTIFICAT:-$dossier/tls/local.pem}
+ssl_key = <${VIGIPOST_DOVECOT_CLE:-$dossier/tls/local.key}"
         ecoute_tls="    address = 127.0.0.1
     port = $port_tls"
     fi

@@ -17,10 +17,11 @@ int DovecotTest::demarrer(QString &sortie)
             return 1;
         }
     }
-    port = libres[0].serverPort();
-    portTls = libres[1].serverPort();
-    portImap = libres[2].serverPort();
-    portImaps = libres[3].serverPort();
+    quint16 *ports[] = {&port, &portTls, &portImap, &portImaps};
+    for (int index = 0; index < 4; ++index) {
+        if (*ports[index] == 0)
+            *ports[index] = libres[index].serverPort();
+    }
     for (QTcpServer &libre : libres)
         libre.close();
 
@@ -42,9 +43,15 @@ QString DovecotTest::arreter()
     return {};
 }
 
-int DovecotTest::script(const QStringList &arguments, QString &sortie)
+int DovecotTest::script(const QStringList &arguments, QString &sortie) const
 {
     QProcess processus;
+    if (!certificat.isEmpty()) {
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("VIGIPOST_DOVECOT_CERTIFICAT"), certificat);
+        environnement.insert(QStringLiteral("VIGIPOST_DOVECOT_CLE"), cle);
+        processus.setProcessEnvironment(environnement);
+    }
     processus.setProcessChannelMode(QProcess::MergedChannels);
     processus.start(QStringLiteral(VIGIPOST_SERVEUR_DOVECOT), arguments);
     if (!processus.waitForFinished(60000)) {

@@ -18,13 +18,17 @@ public:
     // A path in the server's folder ("tls/autorite.pem", "boites").
     QString chemin(const QString &nom) const { return m_dossier.filePath(nom); }
 
+    // Set before demarrer() to listen there; those left at 0 are free ports chosen by it.
     quint16 port = 0;
     quint16 portTls = 0;
     quint16 portImap = 0;
     quint16 portImaps = 0;
+    // Set before demarrer(): the server's certificate and key in place of its own for localhost.
+    QString certificat;
+    QString cle;
 
 private:
-    static int script(const QStringList &arguments, QString &sortie);
+    int script(const QStringList &arguments, QString &sortie) const;
 
     QTemporaryDir m_dossier;
     bool m_demarre = false;

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Certificates for the secure-connection tests, made fresh each time, never kept in the sources.
 #
-#   certificats.sh <dossier>   writes in <dossier> (created if needed), each as .pem and .key:
+#   certificats.sh <dossier> [<nom> <noms>]...
+#       writes in <dossier> (created if needed), each as .pem and .key:
 #
-#   autorite     a test certificate authority
+#   autorite     a test certificate authority, kept when the folder holds one already
 #   local        localhost and 127.0.0.1, signed by autorite
 #   autre-nom    autre.exemple.invalid only, signed by autorite: the wrong name for 127.0.0.1
 #   auto-signe   localhost and 127.0.0.1, signed by itself
+#   <nom>        for each pair given, a server certificate for <noms> (a subjectAltName value,
+#                "DNS:imap.exemple.test,DNS:pop.exemple.test"), signed by autorite
 #
 # Keys are EC P-256 (RSA keys take long to make) and readable by their owner only. Exit status: 0
 # on success, 1 on any failure, told in French.
@@ -17,9 +20,10 @@ echouer() {
     exit 1
 }
 
-[[ $# -eq 1 ]] || echouer "usage : $0 <dossier>"
+[[ $# -ge 1 && $(($# % 2)) -eq 1 ]] || echouer "usage : $0 <dossier> [<nom> <noms>]..."
 command -v openssl > /dev/null || echouer "openssl n'est pas installé (paquet openssl)."
 dossier="$1"
+shift
 mkdir -p "$dossier" || echouer "Impossible de créer le dossier $dossier."
 cd "$dossier"
 
@@ -55,8 +59,16 @@ serveur() {
     certificat "$nom" "/CN=$hote" "$signataire" "${extensions[@]}"
 }
 
-certificat autorite "/CN=Autorite de test Vigipost" "" "basicConstraints=critical,CA:TRUE" \
-    "keyUsage=critical,keyCertSign,cRLSign" "subjectKeyIdentifier=hash"
+if [[ ! -s autorite.pem || ! -s autorite.key ]]; then
+    certificat autorite "/CN=Autorite de test Vigipost" "" "basicConstraints=critical,CA:TRUE" \
+        "keyUsage=critical,keyCertSign,cRLSign" "subjectKeyIdentifier=hash"
+fi
 serveur local localhost "DNS:localhost,IP:127.0.0.1" autorite
 serveur autre-nom autre.exemple.invalid "DNS:autre.exemple.invalid" autorite
 serveur auto-signe localhost "DNS:localhost,IP:127.0.0.1" ""
+while (($#)); do
+    [[ "$1" =~ ^[A-Za-z0-9_-]+$ ]] || echouer "Nom de certificat refusé : $1"
+    premier="${2%%,*}"
+    serveur "$1" "${premier#DNS:}" "$2" autorite
+    shift 2
+done

@@ -89,8 +89,14 @@ void RechercheCompte::trouve(const ReglageTrouve &reglage)
         m_services.dialogues().message(m_page, MessagesRecherche::oauth2Seulement(), Dialogues::Icone::Avertissement);
         return;
     }
+    const QString domaine = m_recherche->adresse().domaine;
+    // Nothing is filled with a server that an unauthenticated answer put outside the domain
+    // unless the user knows it for his provider's.
+    if (reglage.aConfirmer
+        && !m_services.dialogues().question(m_page, MessagesRecherche::confirmerServeur(domaine, reglage)))
+        return;
     Q_EMIT reglagesTrouves(reglage);
-    m_services.dialogues().message(m_page, MessagesRecherche::trouve(m_recherche->adresse().domaine, reglage));
+    m_services.dialogues().message(m_page, MessagesRecherche::trouve(domaine, reglage));
 }
 
 void RechercheCompte::rienTrouve()

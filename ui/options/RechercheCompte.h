@@ -13,7 +13,8 @@ class Services;
 
 // The accounts page's controls that find an account's settings from its e-mail address alone: the
 // address box and the button that starts the search, or cancels it while it runs. It saves
-// nothing; the page fills its boxes from what is found.
+// nothing; the page fills its boxes from what is found, with a server outside the address's
+// domain only once the user has agreed to it.
 class RechercheCompte : public QObject
 {
     Q_OBJECT

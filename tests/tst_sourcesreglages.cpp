@@ -1,0 +1,219 @@
+#include "discover/DocumentAutoconfig.h"
+#include "discover/SourceAutoconfig.h"
+#include "discover/SourceEnregistrementsSrv.h"
+#include "discover/SourceNomsHabituels.h"
+#include "discover/SourceServeurMessagerie.h"
+
+#include <QTest>
+
+namespace {
+
+using Protocole = ConnexionCompte::Protocole;
+using Securite = ConnexionCompte::Securite;
+
+AdresseCourriel adresse(const QString &texte)
+{
+    QString erreur;
+    return AdresseCourriel::lire(texte, erreur).value_or(AdresseCourriel());
+}
+
+// Each offer as one line: "IMAP imap.exemple.test 993 SSL utilisateur", "!" at the end when it
+// must be confirmed.
+QStringList lignes(const QList<ReglageTrouve> &offres)
+{
+    QStringList liste;
+    for (const ReglageTrouve &offre : offres)
+        liste.append(QStringLiteral("%1 %2 %3 %4 %5%6")
+                         .arg(ConnexionCompte::texteProtocole(offre.protocole), offre.serveur,
+                              QString::number(offre.port), ConnexionCompte::texteSecurite(offre.securite),
+                              offre.utilisateur, offre.aConfirmer ? QStringLiteral(" !") : QString()));
+    return liste;
+}
+
+QByteArray serveur(const QByteArray &type, const QByteArray &champs)
+{
+    return "<incomingServer type=\"" + type + "\">" + champs + "</incomingServer>";
+}
+
+QByteArray document(const QByteArray &serveurs)
+{
+    return "<?xml version=\"1.0\"?><clientConfig version=\"1.1\"><emailProvider id=\"e\">" + serveurs
+           + "<outgoingServer type=\"smtp\"><hostname>smtp.exemple.test</hostname></outgoingServer>"
+             "</emailProvider></clientConfig>";
+}
+
+const QByteArray ImapSsl = "<hostname>imap.exemple.test</hostname><port>993</port><socketType>SSL</socketType>"
+                           "<username>%EMAILADDRESS%</username>";
+
+}
+
+// What each source of the network makes of the answers it gets: the domain's autoconfiguration
+// document, its service records, its mail exchangers, and the usual names it tries.
+class TestSourcesReglages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void documentAutoconfig_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QStringList>("offres");
+        const QString imap = QStringLiteral("IMAP imap.exemple.test 993 SSL Jean.Dupont@Exemple.test");
+        QTest::newRow("imap et pop3")
+            << document(serveur("imap", ImapSsl)
+                        + serveur("pop3", "<hostname>POP.exemple.test</hostname><port>110</port>"
+                                          "<socketType>STARTTLS</socketType><username>%EMAILLOCALPART%</username>"))
+            << QStringList{imap, "POP3 pop.exemple.test 110 STARTTLS Jean.Dupont"};
+        QTest::newRow("modele autour des marques")
+            << document(serveur("imap", "<hostname>imap.exemple.test</hostname><port>993</port><socketType>SSL"
+                                        "</socketType><username>boite-%EMAILLOCALPART%-1</username>"))
+            << QStringList{"IMAP imap.exemple.test 993 SSL boite-Jean.Dupont-1"};
+        QTest::newRow("blancs autour des textes")
+            << document(serveur("imap", "<hostname> imap.exemple.test </hostname><port> 993 </port>"
+                                        "<socketType>SSL</socketType><username>%EMAILADDRESS%</username>"))
+            << QStringList{imap};
+        QTest::newRow("en clair ignore")
+            << document(serveur("imap", QByteArray(ImapSsl).replace(">SSL<", ">plain<")) + serveur("pop3", ImapSsl))
+            << QStringList{"POP3 imap.exemple.test 993 SSL Jean.Dupont@Exemple.test"};
+        QTest::newRow("autres types ignores") << document(serveur("exchange", ImapSsl) + serveur("smtp", ImapSsl))
+                                              << QStringList();
+        QTest::newRow("autre marque") << document(serveur("imap", QByteArray(ImapSsl).replace("%EMAILADDRESS%",
+                                                                                             "%EMAILDOMAIN%")))
+                                      << QStringList();
+        QTest::newRow("port hors limites") << document(serveur("imap", QByteArray(ImapSsl).replace(">993<", ">70000<")))
+                                           << QStringList();
+        QTest::newRow("port absent") << document(serveur("imap", QByteArray(ImapSsl).replace("<port>993</port>", "")))
+                                     << QStringList();
+        QTest::newRow("nom d'hote incorrect")
+            << document(serveur("imap", QByteArray(ImapSsl).replace("imap.exemple.test", "imap exemple")))
+            << QStringList();
+        QTest::newRow("serveur hors de sa place")
+            << "<clientConfig><incomingServer type=\"imap\">" + ImapSsl + "</incomingServer></clientConfig>"
+            << QStringList();
+        QTest::newRow("mal forme") << document(serveur("imap", ImapSsl)).replace("</clientConfig>", "")
+                                   << QStringList();
+        QTest::newRow("pas du xml") << QByteArray("{\"imap\": \"imap.exemple.test\"}") << QStringList();
+        const QByteArray remplissage = "<!-- " + QByteArray(64 * 1024, 'x') + " -->";
+        QTest::newRow("trop grand") << document(serveur("imap", ImapSsl) + remplissage) << QStringList();
+        const QByteArray juste = document(serveur("imap", ImapSsl));
+        QTest::newRow("juste a la limite")
+            << document(serveur("imap", ImapSsl) + "<!-- "
+                        + QByteArray(DocumentAutoconfig::TailleMaximale - juste.size() - 9, 'x') + " -->")
+            << QStringList{imap};
+    }
+
+    void documentAutoconfig()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QStringList, offres);
+        const QList<ReglageTrouve> lues = DocumentAutoconfig::lire(
+            document, adresse(QStringLiteral("Jean.Dupont@Exemple.test")), QStringLiteral("o"));
+        QCOMPARE(lignes(lues), offres);
+        for (const ReglageTrouve &offre : lues)
+            QCOMPARE(offre.origine, QStringLiteral("o"));
+    }
+
+    // Both addresses over HTTPS, in order, the address in the query as a form field.
+    void adressesAutoconfig()
+    {
+        const QList<QUrl> adresses = SourceAutoconfig::adresses(adresse(QStringLiteral("jean+tri&x@exemple.test")));
+        QCOMPARE(adresses.size(), 2);
+        QCOMPARE(adresses.at(0).toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://autoconfig.exemple.test/mail/config-v1.1.xml?"
+                                "emailaddress=jean%2Btri%26x%40exemple.test"));
+        QCOMPARE(adresses.at(1).toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://exemple.test/.well-known/autoconfig/mail/config-v1.1.xml?"
+                                "emailaddress=jean%2Btri%26x%40exemple.test"));
+    }
+
+    // One service's records, in the order given: the target "." withdraws the service, a target
+    // outside the domain must be confirmed.
+    void enregistrementsSrv_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QStringList>("cibles"); // "cible:port"
+        QTest::addColumn<QStringList>("offres");
+        const QString adresse = QStringLiteral(" jean@exemple.test");
+        QTest::newRow("imaps") << "_imaps._tcp.exemple.test"
+                               << QStringList{"imap.exemple.test.:993", "exemple.test:9993"}
+                               << QStringList{"IMAP imap.exemple.test 993 SSL" + adresse,
+                                              "IMAP exemple.test 9993 SSL" + adresse};
+        QTest::newRow("imap") << "_imap._tcp.exemple.test" << QStringList{"IMAP.Exemple.test:143"}
+                              << QStringList{"IMAP imap.exemple.test 143 STARTTLS" + adresse};
+        QTest::newRow("pop3s") << "_pop3s._tcp.exemple.test" << QStringList{"pop.exemple.test:995"}
+                               << QStringList{"POP3 pop.exemple.test 995 SSL" + adresse};
+        QTest::newRow("pop3") << "_pop3._tcp.exemple.test" << QStringList{"pop.exemple.test:110"}
+                              << QStringList{"POP3 pop.exemple.test 110 STARTTLS" + adresse};
+        QTest::newRow("point") << "_imaps._tcp.exemple.test" << QStringList{".:0"} << QStringList();
+        QTest::newRow("point vide") << "_imaps._tcp.exemple.test" << QStringList{":0"} << QStringList();
+        QTest::newRow("hors du domaine")
+            << "_imaps._tcp.exemple.test" << QStringList{"imap.ailleurs.test:993", "imap.fauxexemple.test:993"}
+            << QStringList{"IMAP imap.ailleurs.test 993 SSL" + adresse + " !",
+                           "IMAP imap.fauxexemple.test 993 SSL" + adresse + " !"};
+        QTest::newRow("port nul ou nom incorrect")
+            << "_imaps._tcp.exemple.test" << QStringList{"imap.exemple.test:0", "imap exemple.test:993"}
+            << QStringList();
+        QTest::newRow("service inconnu") << "_submission._tcp.exemple.test" << QStringList{"smtp.exemple.test:587"}
+                                         << QStringList();
+    }
+
+    void enregistrementsSrv()
+    {
+        QFETCH(QString, service);
+        QFETCH(QStringList, cibles);
+        QFETCH(QStringList, offres);
+        QList<SourceEnregistrementsSrv::Cible> enregistrements;
+        for (const QString &cible : cibles)
+            enregistrements.append({cible.section(QLatin1Char(':'), 0, 0),
+                                    quint16(cible.section(QLatin1Char(':'), 1).toUInt())});
+        QCOMPARE(lignes(SourceEnregistrementsSrv::offres(service, enregistrements,
+                                                         adresse(QStringLiteral("jean@exemple.test")))),
+                 offres);
+    }
+
+    // A mail exchanger belongs to a provider when its name is one of the provider's suffixes or
+    // ends with one after a dot.
+    void hebergeur_data()
+    {
+        QTest::addColumn<QString>("hote");
+        QTest::addColumn<QString>("fournisseur"); // empty when none
+        QTest::newRow("sous le suffixe") << "aspmx.l.hebergeur.test" << "hebergeur";
+        QTest::newRow("le suffixe lui-meme") << "hebergeur.test" << "hebergeur";
+        QTest::newRow("point final et majuscules") << "MX1.Hebergeur.Test." << "hebergeur";
+        QTest::newRow("second suffixe") << "mx.autre-hebergeur.test" << "hebergeur";
+        QTest::newRow("suffixe sans point") << "fauxhebergeur.test" << "";
+        QTest::newRow("suffixe au milieu") << "hebergeur.test.ailleurs.test" << "";
+        QTest::newRow("inconnu") << "mx.exemple.test" << "";
+    }
+
+    void hebergeur()
+    {
+        QFETCH(QString, hote);
+        QFETCH(QString, fournisseur);
+        Fournisseur sansMx{QStringLiteral("sans-mx"), QStringLiteral("Sans MX"), {}, {QStringLiteral("sans.test")},
+                           {}, false, ServeurFournisseur{}, std::nullopt};
+        Fournisseur hebergeur = sansMx;
+        hebergeur.id = QStringLiteral("hebergeur");
+        hebergeur.nom = QStringLiteral("Hébergeur");
+        hebergeur.mx = QStringList{QStringLiteral("hebergeur.test"), QStringLiteral("autre-hebergeur.test")};
+        const auto trouve = SourceServeurMessagerie::hebergeur(Fournisseurs({sansMx, hebergeur}), hote);
+        QCOMPARE(trouve ? trouve->id : QString(), fournisseur);
+        if (trouve)
+            QCOMPARE(SourceServeurMessagerie::origine(*trouve), QStringLiteral("messagerie hébergée par Hébergeur"));
+    }
+
+    // The usual names, on the ports of TLS from the first byte only.
+    void nomsHabituels()
+    {
+        const QString utilisateur = QStringLiteral(" jean@exemple.test");
+        QCOMPARE(lignes(SourceNomsHabituels::candidats(adresse(QStringLiteral("jean@exemple.test")))),
+                 (QStringList{"IMAP imap.exemple.test 993 SSL" + utilisateur,
+                              "POP3 pop.exemple.test 995 SSL" + utilisateur,
+                              "POP3 pop3.exemple.test 995 SSL" + utilisateur,
+                              "IMAP mail.exemple.test 993 SSL" + utilisateur,
+                              "POP3 mail.exemple.test 995 SSL" + utilisateur}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSourcesReglages)
+#include "tst_sourcesreglages.moc"
