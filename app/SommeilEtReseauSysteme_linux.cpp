@@ -52,17 +52,25 @@ public Q_SLOTS:
         const bool enLigne = etat >= EtatAvecRouteParDefaut;
         const bool revenue = enLigne && !m_enLigne;
         m_enLigne = enLigne;
+        m_changementRecu = true;
         if (revenue)
             Q_EMIT m_proprietaire.connexionRevenue();
     }
 
-    // Until NetworkManager has said otherwise, the network counts as there: only a return after
-    // an absence is news.
-    void etatInitial(uint etat) { m_enLigne = etat >= EtatAvecRouteParDefaut; }
+    // The state when the program started, unless a change has come since: the answer may reach
+    // this object after a newer signal.
+    void etatInitial(uint etat)
+    {
+        if (!m_changementRecu)
+            m_enLigne = etat >= EtatAvecRouteParDefaut;
+    }
 
 private:
     SommeilEtReseau &m_proprietaire;
+    // Until NetworkManager has said otherwise, the network counts as there: only a return after
+    // an absence is news.
     bool m_enLigne = true;
+    bool m_changementRecu = false;
 };
 
 void lireEtatInitial(const QDBusConnection &bus, Relais *relais)

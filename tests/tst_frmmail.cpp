@@ -147,6 +147,7 @@ private Q_SLOTS:
     void touchesDeFonction();
     void verifierMaintenant();
     void desactiverDeuxFois();
+    void horlogeDeVerification();
     void libellesMessagerie_data();
     void libellesMessagerie();
     void troisCommandesDeLancement_data();
@@ -189,7 +190,9 @@ void TestFrmMail::chargement()
     QVERIFY(!fenetre.FenetreArrivee());
     QVERIFY(!contexte.Timer2()->isActive());
     QCOMPARE(contexte.Timer2()->interval(), 100);
+    // The first decision comes a second after the start.
     QCOMPARE(fenetre.findChild<QTimer *>(QStringLiteral("Timer1"))->interval(), 1000);
+    QVERIFY(fenetre.findChild<QTimer *>(QStringLiteral("Timer1"))->isSingleShot());
     for (int index = 0; index < 4; ++index)
         QVERIFY(contexte.cadre(index)->isHidden());
 
@@ -622,6 +625,29 @@ void TestFrmMail::desactiverDeuxFois()
     QCOMPARE(desactiver->text(), QStringLiteral("Dé&sactiver la vérification"));
     contexte.tic();
     QCOMPARE(decisions.size(), 1);
+}
+
+// Timer1 runs only toward the next decision: set to it, stopped while checking is suspended.
+void TestFrmMail::horlogeDeVerification()
+{
+    Contexte contexte;
+    frmMail &fenetre = *contexte.fenetre;
+    QTimer *Timer1 = fenetre.findChild<QTimer *>(QStringLiteral("Timer1"));
+    contexte.decider();
+    QVERIFY(Timer1->isActive());
+    // Nothing here tells of a sleep: the timer looks at the clocks once a minute.
+    QCOMPARE(Timer1->interval(), int(Planificateur::VeilleSansServiceMs));
+    QCOMPARE(Timer1->timerType(), Qt::VeryCoarseTimer);
+
+    contexte.icone().mnudesactiver()->trigger();
+    QVERIFY(!Timer1->isActive());
+    contexte.icone().mnudesactiver()->trigger();
+    QVERIFY(Timer1->isActive());
+
+    contexte.icone().mnuVerifier()->trigger();
+    QVERIFY(Timer1->isActive());
+    QCOMPARE(Timer1->interval(), 0);
+    QCOMPARE(Timer1->timerType(), Qt::CoarseTimer);
 }
 
 void TestFrmMail::libellesMessagerie_data()
