@@ -47,30 +47,12 @@ struct BusPrive
     QProcess demon;
     QString adresse;
 
+    // The daemon's session configuration serves: anything may own a name on a bus of one's own.
     bool demarrer()
     {
-        QFile configuration(dossier.filePath(QStringLiteral("bus.conf")));
-        if (!configuration.open(QIODevice::WriteOnly))
-            return false;
-        configuration.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                                .arg(dossier.path())
-                                .toUtf8());
-        configuration.close();
         demon.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--config-file=") + configuration.fileName(), QStringLiteral("--nofork"),
-                     QStringLiteral("--print-address")});
+                    {QStringLiteral("--session"), QStringLiteral("--address=unix:dir=") + dossier.path(),
+                     QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         if (!demon.waitForStarted() || !demon.waitForReadyRead(10000))
             return false;
         adresse = QString::fromUtf8(demon.readLine().trimmed());
