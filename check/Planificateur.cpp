@@ -286,11 +286,12 @@ void Planificateur::finDecision()
     m_debutIntervalle = maintenant;
     m_immediate = false;
     m_arret = m_verificationActive ? std::nullopt : std::optional<qint64>(maintenant);
-    if (m_verificationApresCycle) {
-        m_verificationApresCycle = false;
+    // Suspended meanwhile, the desktop's news is dropped, as when it comes while suspended.
+    if (m_verificationApresCycle && m_verificationActive) {
         m_immediate = true;
         m_echeanceImmediate = maintenant + RegroupementMs;
     }
+    m_verificationApresCycle = false;
     planifier();
     if (m_reglages.lire(CleReglage::AffichageZeroMessage) == Oui && m_totalMessages == 0)
         return;

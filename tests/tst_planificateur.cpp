@@ -29,6 +29,7 @@ private Q_SLOTS:
     void evenementsDuBureau_data();
     void evenementsDuBureau();
     void evenementsPendantUnCycle();
+    void evenementsPendantUnCycleSuspendu();
     void evenementsSuspendus();
     void reveilDitParLeBureau();
     void tickPendantUnCycle();
@@ -461,6 +462,28 @@ void TestPlanificateur::evenementsPendantUnCycle()
     QCOMPARE(banc.serveur.nombreConnexions(), 2);
     QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
              QStringList({"ligne A [1 message reçu] | xxx", "ligne A [2 messages reçus] | xxx"}));
+}
+
+void TestPlanificateur::evenementsPendantUnCycleSuspendu()
+{
+    Banc banc({QStringLiteral("S: +OK\nC: USER a\nPAUSE\nS: +OK\nC: PASS pa\nS: +OK\nC: STAT\nS: +OK 1 10")});
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI"));
+    SommeilEtReseauDeTest bureau(true, true);
+    Planificateur &p = banc.planificateur;
+    p.suivre(bureau);
+
+    banc.tic();
+    QTRY_COMPARE(banc.serveur.recu(0), QByteArray("USER a\r\n"));
+    Q_EMIT bureau.reveil();
+    p.setVerificationActive(false);
+    banc.serveur.reprendre(0);
+    QVERIFY(banc.cycleTermine());
+
+    // Suspended before the cycle ended: what the desktop said is dropped.
+    p.setVerificationActive(true);
+    QCOMPARE(p.CompteurVerification(), 1);
+    QCOMPARE(banc.decisionsSur(100), QList<int>{});
+    QCOMPARE(banc.serveur.nombreConnexions(), 1);
 }
 
 void TestPlanificateur::evenementsSuspendus()
