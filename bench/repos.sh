@@ -65,7 +65,7 @@ mesurer "vigipost, un compte en clair" "$travail/programme/vigipost"
 if command -v dbus-daemon > /dev/null && /usr/bin/python3 -c 'import dbusmock' 2> /dev/null; then
     mkdir "$travail/bus"
     # The daemon's session configuration serves: anything may own a name on a bus of one's own.
-    dbus-daemon --session --address="unix:dir=$travail/bus" --nofork --print-address=3 3> "$travail/bus/adresse" &
+    dbus-daemon --session --address="unix:dir=$travail/bus" --nofork --print-address=3 3> "$travail/bus/adresse" 2> /dev/null &
     for _ in $(seq 50); do [[ -s "$travail/bus/adresse" ]] && break; sleep 0.1; done
     DBUS_SYSTEM_BUS_ADDRESS="$(head -n 1 "$travail/bus/adresse")"
     export DBUS_SYSTEM_BUS_ADDRESS

@@ -98,7 +98,8 @@ Q_SIGNALS:
     void attenteDemandee(qint64 delaiMs);
     // Nothing to wait for: checking is suspended, or a cycle is under way.
     void attenteAnnulee();
-    // The computer woke up: told by the desktop, or seen from the timer's lateness.
+    // The computer woke up: told by the desktop, or seen from the timer's lateness. What must
+    // start again after a sleep (a connection kept open) listens here, whatever the source.
     void reveil();
     // The connection came back: told by the desktop, or found when asked.
     void connexionRevenue();
