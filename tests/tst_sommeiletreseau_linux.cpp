@@ -21,6 +21,7 @@ class TestSommeilEtReseau : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void sansService();
     void reveilApresLeSommeil();
@@ -150,6 +151,11 @@ void TestSommeilEtReseau::initTestCase()
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus->adresse.toUtf8());
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus->adresse.toUtf8());
     QVERIFY(QDBusConnection::systemBus().isConnected());
+}
+
+void TestSommeilEtReseau::cleanupTestCase()
+{
+    bus.reset();
 }
 
 void TestSommeilEtReseau::cleanup()
