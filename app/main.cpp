@@ -9,6 +9,7 @@
 #include "app/LigneCommande.h"
 #include "app/Services.h"
 #include "app/SessionGraphique.h"
+#include "app/SommeilEtReseauSysteme.h"
 #include "app/SortieSonModule.h"
 #include "app/TrousseauSysteme.h"
 #include "app/frmIntro.h"
@@ -130,6 +131,7 @@ int main(int argc, char *argv[])
     SortieSonModule son(dossiers.module);
     CleDemarrageSysteme demarrage;
     TrousseauSysteme trousseau;
+    SommeilEtReseauSysteme sommeilEtReseau;
     const Services::Plateforme plateforme{dossiers, dialogues, bureau, horloge, connexion, son, demarrage, trousseau};
     Reglages reglages;
     FichierComptes comptes(Services::CheminApplication(dossiers.donnees) + QStringLiteral("config.ini"));
@@ -173,6 +175,7 @@ int main(int argc, char *argv[])
     QObject::connect(&intro, &frmIntro::dechargee, &application, [&] {
         fenetre = std::make_unique<frmMail>(services);
         QObject::connect(fenetre.get(), &frmMail::dechargee, &application, &QApplication::quit);
+        fenetre->planificateur().suivre(sommeilEtReseau);
         fenetre->show();
         for (ActionProgramme action : std::as_const(enAttente))
             agir(action);

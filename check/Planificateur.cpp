@@ -2,6 +2,7 @@
 
 #include "app/ConnexionInternet.h"
 #include "app/Services.h"
+#include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
@@ -9,6 +10,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -22,6 +25,16 @@ qint32 ajouterSansDebordement(qint32 total, qint32 nombre)
                                                                 : total + nombre;
 }
 
+// The first decision comes a second after the start, as the first tick of a one-second clock did.
+constexpr qint64 PremiereDecisionMs = 1000;
+
+qint64 horlogeMonotone()
+{
+    // CLOCK_MONOTONIC on Linux, the clock of Qt's own timers: it stands still during a sleep.
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }
 
 Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &comptes, Reglages &reglages,
@@ -33,6 +46,7 @@ Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &compt
     , m_trousseau(trousseau)
     , m_dialogue(new DialogueCompte(this))
     , m_horloge([] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_horlogeMonotone(horlogeMonotone)
     // Beside the account file, in a file of its own.
     , m_annonce(QFileInfo(comptes.chemin()).absoluteDir().filePath(QStringLiteral("nouveaux.json")))
 {
@@ -42,18 +56,53 @@ Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &compt
 
 Planificateur::~Planificateur() = default;
 
+void Planificateur::suivre(SommeilEtReseau &evenements)
+{
+    m_sommeilSuivi = evenements.sommeilSuivi();
+    m_reseauSuivi = evenements.reseauSuivi();
+    connect(&evenements, &SommeilEtReseau::reveil, this, &Planificateur::apresReveil);
+    connect(&evenements, &SommeilEtReseau::connexionRevenue, this, &Planificateur::apresRetourDeLaConnexion);
+    planifier();
+}
+
+void Planificateur::demarrer()
+{
+    const qint64 maintenant = m_horlogeMonotone();
+    m_repere = {m_horloge(), maintenant};
+    m_immediate = true;
+    m_echeanceImmediate = maintenant + PremiereDecisionMs;
+    planifier();
+}
+
 void Planificateur::LancerVerification()
 {
-    const bool attendue = verificationAttendue();
+    // The timer has fired: whatever happens next asks for it again.
+    m_attenteDemandee.reset();
+    const qint64 maintenant = m_horlogeMonotone();
+    const bool reveille = sommeilConstate(maintenant);
+    if (reveille)
+        Q_EMIT reveil();
+    // Only a connection that the last decision found inactive is watched, and only where nothing
+    // tells of its return: one question at each look while there is something to wait for.
+    const bool revenue = !m_reseauSuivi && connexionAttendue() && m_connexion.ConnexionActive();
+    if (revenue)
+        Q_EMIT connexionRevenue();
     if (!m_verificationActive || m_cycleEnCours)
         return;
-    if (attendue)
-        m_compteurVerification = 0;
-    if (m_compteurVerification != 0 && m_compteurVerification < m_intervalleVerification) {
-        ++m_compteurVerification;
+    if (reveille || revenue) {
+        m_immediate = true;
+        m_echeanceImmediate = maintenant;
+    }
+    // With the counter at 0, the timer's call decides, as the next tick did.
+    if (!m_immediate && maintenant < echeance()) {
+        planifier();
         return;
     }
+    decider();
+}
 
+void Planificateur::decider()
+{
     m_cadreVisible = -1;
     m_nouveauxSeulement = false;
     Q_EMIT cadresMasques();
@@ -75,21 +124,110 @@ void Planificateur::LancerVerification()
     finDecision();
 }
 
-bool Planificateur::verificationAttendue()
+bool Planificateur::sommeilConstate(qint64 maintenant)
 {
-    const qint64 maintenant = m_horloge();
-    const bool reveil = m_dernierTic != 0 && maintenant - m_dernierTic > EcartDeReveilMs;
-    m_dernierTic = maintenant;
-    // Only a connection that the last decision found inactive is watched: one question a tick
-    // while there is something to wait for, none otherwise.
-    const bool inactiveAuDernierControle = m_cadreVisible == 0 || m_cadreVisible == 2;
-    return reveil || (inactiveAuDernierControle && m_connexion.ConnexionActive());
+    const qint64 mur = m_horloge();
+    const bool dormi = m_repere && (mur - m_repere->first) - (maintenant - m_repere->second) > EcartDeReveilMs;
+    m_repere = {mur, maintenant};
+    return dormi;
+}
+
+void Planificateur::apresReveil()
+{
+    // Told already: the timer's lateness must not tell it again.
+    m_repere = {m_horloge(), m_horlogeMonotone()};
+    Q_EMIT reveil();
+    verifierBientot();
+}
+
+void Planificateur::apresRetourDeLaConnexion()
+{
+    Q_EMIT connexionRevenue();
+    verifierBientot();
+}
+
+void Planificateur::verifierBientot()
+{
+    if (!m_verificationActive)
+        return;
+    if (m_cycleEnCours) {
+        m_verificationApresCycle = true;
+        return;
+    }
+    const qint64 bientot = m_horlogeMonotone() + RegroupementMs;
+    if (m_immediate && m_echeanceImmediate <= bientot)
+        return;
+    m_immediate = true;
+    m_echeanceImmediate = bientot;
+    planifier();
+}
+
+qint64 Planificateur::echeance() const
+{
+    return m_immediate ? m_echeanceImmediate
+                       : m_debutIntervalle + std::max<qint64>(1, m_intervalleVerification) * 1000;
+}
+
+void Planificateur::planifier()
+{
+    if (!m_verificationActive || m_cycleEnCours) {
+        if (m_attenteDemandee) {
+            m_attenteDemandee.reset();
+            Q_EMIT attenteAnnulee();
+        }
+        return;
+    }
+    const qint64 maintenant = m_horlogeMonotone();
+    qint64 moment = std::max(maintenant, echeance());
+    if (!m_sommeilSuivi || (!m_reseauSuivi && connexionAttendue()))
+        moment = std::min(moment, maintenant + VeilleSansServiceMs);
+    // The timer already set for that moment is left running.
+    if (m_attenteDemandee == moment)
+        return;
+    m_attenteDemandee = moment;
+    Q_EMIT attenteDemandee(moment - maintenant);
+}
+
+qint32 Planificateur::CompteurVerification() const
+{
+    if (m_immediate)
+        return 0;
+    const qint64 secondes = (m_arret.value_or(m_horlogeMonotone()) - m_debutIntervalle) / 1000;
+    return qint32(std::clamp<qint64>(1 + secondes, 1, std::max<qint32>(1, m_intervalleVerification)));
+}
+
+void Planificateur::setIntervalleVerification(qint32 secondes)
+{
+    m_intervalleVerification = secondes;
+    planifier();
+}
+
+void Planificateur::setVerificationActive(bool active)
+{
+    if (active == m_verificationActive)
+        return;
+    m_verificationActive = active;
+    const qint64 maintenant = m_horlogeMonotone();
+    if (!active && !m_arret) {
+        m_arret = maintenant;
+    } else if (active && m_arret && !m_cycleEnCours) {
+        // The counter goes on from where it stood.
+        const qint64 suspendu = maintenant - *m_arret;
+        m_debutIntervalle += suspendu;
+        m_echeanceImmediate += suspendu;
+        m_arret.reset();
+    }
+    planifier();
 }
 
 void Planificateur::verifierMaintenant()
 {
     m_verificationActive = true;
-    m_compteurVerification = 0;
+    m_immediate = true;
+    m_echeanceImmediate = m_horlogeMonotone();
+    if (!m_cycleEnCours)
+        m_arret.reset();
+    planifier();
 }
 
 void Planificateur::afficherCadre(int index)
@@ -101,6 +239,8 @@ void Planificateur::afficherCadre(int index)
 void Planificateur::VerifierComptes()
 {
     m_cycleEnCours = true;
+    m_arret = m_horlogeMonotone();
+    planifier();
     m_nouveauxSeulement = m_reglages.lire(CleReglage::NouveauxSeulement) == Oui;
     m_dialogue->setNouveauxDemandes(m_nouveauxSeulement);
     m_dialogue->setTrousseau(m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
@@ -142,7 +282,17 @@ void Planificateur::finDialogue()
 void Planificateur::finDecision()
 {
     Q_EMIT decisionTerminee();
-    m_compteurVerification = 1;
+    const qint64 maintenant = m_horlogeMonotone();
+    m_debutIntervalle = maintenant;
+    m_immediate = false;
+    m_arret = m_verificationActive ? std::nullopt : std::optional<qint64>(maintenant);
+    // Suspended meanwhile, the desktop's news is dropped, as when it comes while suspended.
+    if (m_verificationApresCycle && m_verificationActive) {
+        m_immediate = true;
+        m_echeanceImmediate = maintenant + RegroupementMs;
+    }
+    m_verificationApresCycle = false;
+    planifier();
     if (m_reglages.lire(CleReglage::AffichageZeroMessage) == Oui && m_totalMessages == 0)
         return;
     if (m_reglages.lire(CleReglage::ConnexionInactive) == Oui && m_cadreVisible == 2)

@@ -24,8 +24,8 @@ namespace {
 
 const QString QuestionQuitter = QStringLiteral("Êtes-vous sûr(e) de vouloir quitter Vigipost ?");
 
-// The program's context and its notification window, with the real one-second clock held still
-// so that the test gives every tick itself.
+// The program's context and its notification window, with the real check clock held still and
+// the scheduler on clocks of the test's own, so that the test moves time itself.
 struct Contexte
 {
     explicit Contexte(const std::function<void(EnvironnementTest &)> &avantChargement = {})
@@ -34,6 +34,15 @@ struct Contexte
             avantChargement(environnement);
         fenetre = std::make_unique<frmMail>(environnement.services);
         fenetre->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        fenetre->planificateur().setHorloge([this] { return temps + 1700000000000; });
+        fenetre->planificateur().setHorlogeMonotone([this] { return temps; });
+    }
+
+    // A second goes by and the check clock fires.
+    void tic()
+    {
+        temps += 1000;
+        fenetre->Timer1_Timer();
     }
 
     QTimer *Timer2() const { return fenetre->findChild<QTimer *>(QStringLiteral("Timer2")); }
@@ -56,9 +65,10 @@ struct Contexte
     {
         environnement.connexion.configuree = false;
         environnement.connexion.active = false;
-        fenetre->Timer1_Timer();
+        tic();
     }
 
+    qint64 temps = 0;
     EnvironnementTest environnement;
     std::unique_ptr<frmMail> fenetre;
 };
@@ -137,6 +147,7 @@ private Q_SLOTS:
     void touchesDeFonction();
     void verifierMaintenant();
     void desactiverDeuxFois();
+    void horlogeDeVerification();
     void libellesMessagerie_data();
     void libellesMessagerie();
     void troisCommandesDeLancement_data();
@@ -179,13 +190,15 @@ void TestFrmMail::chargement()
     QVERIFY(!fenetre.FenetreArrivee());
     QVERIFY(!contexte.Timer2()->isActive());
     QCOMPARE(contexte.Timer2()->interval(), 100);
+    // The first decision comes a second after the start.
     QCOMPARE(fenetre.findChild<QTimer *>(QStringLiteral("Timer1"))->interval(), 1000);
+    QVERIFY(fenetre.findChild<QTimer *>(QStringLiteral("Timer1"))->isSingleShot());
     for (int index = 0; index < 4; ++index)
         QVERIFY(contexte.cadre(index)->isHidden());
 
     // The first tick makes the first decision.
     QSignalSpy decisions(&fenetre.planificateur(), &Planificateur::decisionTerminee);
-    fenetre.Timer1_Timer();
+    contexte.tic();
     QCOMPARE(decisions.size(), 1);
 }
 
@@ -352,7 +365,7 @@ void TestFrmMail::nouvelleDecisionEnVue()
     QCOMPARE(fenetre.CompteurAffichage(), 40);
     const int enPlace = fenetre.x();
 
-    fenetre.Timer1_Timer();
+    contexte.tic();
     QCOMPARE(fenetre.CompteurAffichage(), 0);
     QVERIFY(!fenetre.FenetreArrivee());
     fenetre.Timer2_Timer();
@@ -395,7 +408,7 @@ void TestFrmMail::fermerPendantLArrivee()
 
     // The next decision brings it in again.
     contexte.fenetre->planificateur().verifierMaintenant();
-    contexte.fenetre->Timer1_Timer();
+    contexte.tic();
     contexte.amener();
     QVERIFY(entierementEnVue(*contexte.fenetre));
 }
@@ -574,7 +587,7 @@ void TestFrmMail::verifierMaintenant()
     for (int tick = 0; tick < 5; ++tick)
         fenetre.Timer2_Timer();
     const int position = fenetre.x();
-    fenetre.Timer1_Timer();
+    contexte.tic();
     QCOMPARE(decisions.size(), 1);
 
     contexte.icone().mnudesactiver()->trigger();
@@ -587,7 +600,7 @@ void TestFrmMail::verifierMaintenant()
     QCOMPARE(fenetre.x(), position);
     QCOMPARE(decisions.size(), 1);
 
-    fenetre.Timer1_Timer();
+    contexte.tic();
     QCOMPARE(decisions.size(), 2);
     QVERIFY(contexte.Timer2()->isActive());
 }
@@ -603,15 +616,38 @@ void TestFrmMail::desactiverDeuxFois()
     desactiver->trigger();
     QVERIFY(desactiver->isChecked());
     QVERIFY(!fenetre.planificateur().VerificationActive());
-    fenetre.Timer1_Timer();
+    contexte.tic();
     QCOMPARE(decisions.size(), 0);
 
     desactiver->trigger();
     QVERIFY(!desactiver->isChecked());
     QVERIFY(fenetre.planificateur().VerificationActive());
     QCOMPARE(desactiver->text(), QStringLiteral("Dé&sactiver la vérification"));
-    fenetre.Timer1_Timer();
+    contexte.tic();
     QCOMPARE(decisions.size(), 1);
+}
+
+// Timer1 runs only toward the next decision: set to it, stopped while checking is suspended.
+void TestFrmMail::horlogeDeVerification()
+{
+    Contexte contexte;
+    frmMail &fenetre = *contexte.fenetre;
+    QTimer *Timer1 = fenetre.findChild<QTimer *>(QStringLiteral("Timer1"));
+    contexte.decider();
+    QVERIFY(Timer1->isActive());
+    // Nothing here tells of a sleep: the timer looks at the clocks once a minute.
+    QCOMPARE(Timer1->interval(), int(Planificateur::VeilleSansServiceMs));
+    QCOMPARE(Timer1->timerType(), Qt::VeryCoarseTimer);
+
+    contexte.icone().mnudesactiver()->trigger();
+    QVERIFY(!Timer1->isActive());
+    contexte.icone().mnudesactiver()->trigger();
+    QVERIFY(Timer1->isActive());
+
+    contexte.icone().mnuVerifier()->trigger();
+    QVERIFY(Timer1->isActive());
+    QCOMPARE(Timer1->interval(), 0);
+    QCOMPARE(Timer1->timerType(), Qt::CoarseTimer);
 }
 
 void TestFrmMail::libellesMessagerie_data()
@@ -731,7 +767,7 @@ void TestFrmMail::actionsDUnSecondDemarrage()
     QVERIFY(!contexte.icone().mnudesactiver()->isChecked());
     QVERIFY(fenetre.planificateur().VerificationActive());
     QVERIFY(!contexte.Timer2()->isActive());
-    fenetre.Timer1_Timer();
+    contexte.tic();
     QCOMPARE(decisions.size(), 2);
 
     QCOMPARE(classeFenetreModale([&] { fenetre.executerAction(ActionProgramme::Options); }),

@@ -296,8 +296,12 @@ private Q_SLOTS:
         // A few seconds of the check clock; with the connection down, no server is called.
         ctx.env.connexion.active = false;
         Planificateur &planificateur = ctx.fenetre->planificateur();
-        for (int seconde = 0; seconde < 3; ++seconde)
+        qint64 temps = 0;
+        planificateur.setHorlogeMonotone([&temps] { return temps; });
+        for (int seconde = 0; seconde < 3; ++seconde) {
+            temps += 1000;
             planificateur.LancerVerification();
+        }
         const qint32 compteur = planificateur.CompteurVerification();
         QVERIFY(compteur > 1);
         const QString son = ctx.env.fichier("arrivee.wav");

@@ -1,3 +1,4 @@
+#include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
 #include "tests/support/EnvironnementTest.h"
@@ -20,8 +21,17 @@ private Q_SLOTS:
     void ticks_data();
     void ticks();
     void suspendreEtReprendre();
+    void attenteDemandee_data();
+    void attenteDemandee();
+    void minuterieEnAvance();
     void reveilDeLOrdinateur();
     void retourDeLaConnexion();
+    void evenementsDuBureau_data();
+    void evenementsDuBureau();
+    void evenementsPendantUnCycle();
+    void evenementsPendantUnCycleSuspendu();
+    void evenementsSuspendus();
+    void reveilDitParLeBureau();
     void tickPendantUnCycle();
     void reglesDAffichage_data();
     void reglesDAffichage();
@@ -76,7 +86,21 @@ QString session(const QString &utilisateur, const QString &passe, const QString 
         .arg(utilisateur, passe, reponseStat);
 }
 
-// The scheduler in a whole program context, its journal, and a scripted server for its accounts.
+// The desktop's services as a test wants them: followed or not, their signals emitted by hand.
+class SommeilEtReseauDeTest : public SommeilEtReseau
+{
+public:
+    SommeilEtReseauDeTest(bool sommeil, bool reseau) : m_sommeil(sommeil), m_reseau(reseau) {}
+    bool sommeilSuivi() const override { return m_sommeil; }
+    bool reseauSuivi() const override { return m_reseau; }
+
+private:
+    bool m_sommeil;
+    bool m_reseau;
+};
+
+// The scheduler in a whole program context on the test's own clocks, its journal, and a scripted
+// server for its accounts.
 struct Banc
 {
     explicit Banc(const QStringList &scripts = {})
@@ -84,6 +108,29 @@ struct Banc
     {
         planificateur.dialogue().setPort(serveur.port());
         planificateur.setIntervalleVerification(600);
+        planificateur.setHorloge([this] { return mur; });
+        planificateur.setHorlogeMonotone([this] { return temps; });
+    }
+
+    // A second goes by and the timer fires.
+    void tic()
+    {
+        temps += 1000;
+        mur += 1000;
+        planificateur.LancerVerification();
+    }
+
+    // The ticks at which a decision was made, out of `nombre` ticks a second apart from now on.
+    QList<int> decisionsSur(int nombre)
+    {
+        QList<int> decisions;
+        for (int tick = 1; tick <= nombre; ++tick) {
+            const qsizetype avant = journal.lignes.count(QStringLiteral("décision"));
+            tic();
+            if (journal.lignes.count(QStringLiteral("décision")) > avant)
+                decisions << tick;
+        }
+        return decisions;
     }
 
     bool cycleTermine()
@@ -97,6 +144,9 @@ struct Banc
         env.connexion.active = active;
     }
 
+    // The monotonic clock stands still while the computer sleeps; the wall clock does not.
+    qint64 temps = 5000000;
+    qint64 mur = 1700000000000;
     EnvironnementTest env;
     ServeurPop3Scripte serveur;
     Planificateur planificateur{env.connexion, env.comptes, env.reglages, env.trousseau};
@@ -178,14 +228,7 @@ void TestPlanificateur::ticks()
     Banc banc;
     banc.connexion(false, false);
     banc.planificateur.setIntervalleVerification(intervalle);
-    QList<int> decisions;
-    for (int tick = 1; tick <= nombreTicks; ++tick) {
-        const qsizetype avant = banc.journal.lignes.count(Decision);
-        banc.planificateur.LancerVerification();
-        if (banc.journal.lignes.count(Decision) > avant)
-            decisions << tick;
-    }
-    QCOMPARE(decisions, ticksDeDecision);
+    QCOMPARE(banc.decisionsSur(nombreTicks), ticksDeDecision);
 }
 
 void TestPlanificateur::suspendreEtReprendre()
@@ -196,23 +239,23 @@ void TestPlanificateur::suspendreEtReprendre()
     Planificateur &p = banc.planificateur;
 
     for (int tick = 0; tick < 3; ++tick)
-        p.LancerVerification();
+        banc.tic();
     QCOMPARE(banc.journal.lignes.count(Decision), 1);
     QCOMPARE(p.CompteurVerification(), 3);
 
     p.setVerificationActive(false);
     for (int tick = 0; tick < 10; ++tick)
-        p.LancerVerification();
+        banc.tic();
     QCOMPARE(p.CompteurVerification(), 3);
     QCOMPARE(banc.journal.lignes.count(Decision), 1);
 
     // Resuming goes on from the count it had: two more ticks, then the decision.
     p.setVerificationActive(true);
-    p.LancerVerification();
-    p.LancerVerification();
+    banc.tic();
+    banc.tic();
     QCOMPARE(p.CompteurVerification(), 5);
     QCOMPARE(banc.journal.lignes.count(Decision), 1);
-    p.LancerVerification();
+    banc.tic();
     QCOMPARE(banc.journal.lignes.count(Decision), 2);
     QCOMPARE(p.CompteurVerification(), 1);
 
@@ -221,60 +264,261 @@ void TestPlanificateur::suspendreEtReprendre()
     p.verifierMaintenant();
     QVERIFY(p.VerificationActive());
     QCOMPARE(p.CompteurVerification(), 0);
-    p.LancerVerification();
+    banc.tic();
     QCOMPARE(banc.journal.lignes.count(Decision), 3);
 }
 
-// The ticks at which a decision was made, out of `nombre` ticks a second apart from now on.
-QList<int> decisionsSur(Banc &banc, qint64 &temps, int nombre)
+void TestPlanificateur::attenteDemandee_data()
 {
-    QList<int> decisions;
-    for (int tick = 1; tick <= nombre; ++tick) {
-        temps += 1000;
-        const qsizetype avant = banc.journal.lignes.count(Decision);
-        banc.planificateur.LancerVerification();
-        if (banc.journal.lignes.count(Decision) > avant)
-            decisions << tick;
-    }
-    return decisions;
+    QTest::addColumn<bool>("sommeilSuivi");
+    QTest::addColumn<bool>("reseauSuivi");
+    QTest::addColumn<bool>("connexionActive");
+    QTest::addColumn<qint64>("apresDecision");
+    QTest::addColumn<qint64>("apresReprise");
+
+    // Where nothing tells of a sleep, or of the return of a connection found inactive, the timer
+    // comes back every minute to look; otherwise it waits for the whole interval.
+    QTest::newRow("rien de suivi") << false << false << true << qint64(60000) << qint64(60000);
+    QTest::newRow("sommeil suivi") << true << false << true << qint64(600000) << qint64(590000);
+    QTest::newRow("sommeil suivi, connexion attendue") << true << false << false << qint64(60000) << qint64(60000);
+    QTest::newRow("tout suivi, connexion attendue") << true << true << false << qint64(600000) << qint64(590000);
+}
+
+void TestPlanificateur::attenteDemandee()
+{
+    QFETCH(bool, sommeilSuivi);
+    QFETCH(bool, reseauSuivi);
+    QFETCH(bool, connexionActive);
+    QFETCH(qint64, apresDecision);
+    QFETCH(qint64, apresReprise);
+
+    Banc banc;
+    banc.connexion(true, connexionActive);
+    SommeilEtReseauDeTest evenements(sommeilSuivi, reseauSuivi);
+    Planificateur &p = banc.planificateur;
+    p.suivre(evenements);
+    QSignalSpy attentes(&p, &Planificateur::attenteDemandee);
+    QSignalSpy annulations(&p, &Planificateur::attenteAnnulee);
+    banc.tic();
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+    QCOMPARE(attentes.last().at(0).toLongLong(), apresDecision);
+
+    // Suspended ten seconds into the interval for half a minute: no timer, the counter stands.
+    banc.temps += 10000;
+    QCOMPARE(p.CompteurVerification(), 11);
+    p.setVerificationActive(false);
+    QCOMPARE(annulations.size(), 1);
+    banc.temps += 30000;
+    QCOMPARE(p.CompteurVerification(), 11);
+    p.setVerificationActive(true);
+    QCOMPARE(p.CompteurVerification(), 11);
+    QCOMPARE(attentes.last().at(0).toLongLong(), apresReprise);
+
+    // Asked again for the same moment, the running timer is left alone.
+    const qsizetype demandes = attentes.size();
+    p.setIntervalleVerification(600);
+    QCOMPARE(attentes.size(), demandes);
+}
+
+void TestPlanificateur::minuterieEnAvance()
+{
+    Banc banc;
+    SommeilEtReseauDeTest evenements(true, true);
+    banc.planificateur.suivre(evenements);
+    banc.tic();
+    QSignalSpy attentes(&banc.planificateur, &Planificateur::attenteDemandee);
+
+    // A coarse timer may fire a little early: it is asked again for the rest, and decides then.
+    banc.temps += 599500;
+    banc.planificateur.LancerVerification();
+    QCOMPARE(banc.journal.lignes.count(Decision), 1);
+    QCOMPARE(attentes.last().at(0).toLongLong(), qint64(500));
+    QCOMPARE(banc.planificateur.CompteurVerification(), 600);
+    banc.temps += 500;
+    banc.planificateur.LancerVerification();
+    QCOMPARE(banc.journal.lignes.count(Decision), 2);
+    QCOMPARE(attentes.last().at(0).toLongLong(), qint64(600000));
 }
 
 void TestPlanificateur::reveilDeLOrdinateur()
 {
     Banc banc;
     banc.connexion(false, false);
-    qint64 temps = 1700000000000;
-    banc.planificateur.setHorloge([&temps] { return temps; });
-    banc.planificateur.setIntervalleVerification(600);
-    QCOMPARE(decisionsSur(banc, temps, 100), QList<int>{1});
+    QSignalSpy reveils(&banc.planificateur, &Planificateur::reveil);
+    QCOMPARE(banc.decisionsSur(100), QList<int>{1});
 
-    // An hour asleep: the first tick after it decides, then the interval counts from there.
-    temps += 3600 * 1000;
-    QCOMPARE(decisionsSur(banc, temps, 601), (QList<int>{1, 601}));
+    // An hour asleep: the timer fires after it, late by the wall clock, and decides; then the
+    // interval counts from there.
+    banc.mur += 3600 * 1000;
+    QCOMPARE(banc.decisionsSur(601), (QList<int>{1, 601}));
+    QCOMPARE(reveils.size(), 1);
 
-    // A late tick that is no sleep changes nothing.
-    temps += Planificateur::EcartDeReveilMs - 1000;
-    QCOMPARE(decisionsSur(banc, temps, 10), QList<int>{});
+    // The wall clock a little ahead, or a timer late on both clocks alike (a busy machine), is no
+    // sleep.
+    banc.mur += Planificateur::EcartDeReveilMs - 1000;
+    QCOMPARE(banc.decisionsSur(10), QList<int>{});
+    banc.temps += 60000;
+    banc.mur += 60000;
+    QCOMPARE(banc.decisionsSur(10), QList<int>{});
+    QCOMPARE(reveils.size(), 1);
 }
 
 void TestPlanificateur::retourDeLaConnexion()
 {
     Banc banc;
     banc.connexion(true, false);
-    qint64 temps = 1700000000000;
-    banc.planificateur.setHorloge([&temps] { return temps; });
-    banc.planificateur.setIntervalleVerification(600);
-    QCOMPARE(decisionsSur(banc, temps, 10), QList<int>{1});
+    QSignalSpy retours(&banc.planificateur, &Planificateur::connexionRevenue);
+    QCOMPARE(banc.decisionsSur(10), QList<int>{1});
     QVERIFY(banc.journal.lignes.contains(QStringLiteral("cadre 2")));
 
     banc.env.connexion.active = true;
-    QCOMPARE(decisionsSur(banc, temps, 10), QList<int>{1});
+    QCOMPARE(banc.decisionsSur(10), QList<int>{1});
     QCOMPARE(banc.journal.lignes.filter(QStringLiteral("cadre ")).last(), QStringLiteral("cadre 1"));
+    QCOMPARE(retours.size(), 1);
 
     // A connection that is there is not asked about between decisions.
     const int questions = banc.env.connexion.questionsActive;
-    QCOMPARE(decisionsSur(banc, temps, 100), QList<int>{});
+    QCOMPARE(banc.decisionsSur(100), QList<int>{});
     QCOMPARE(banc.env.connexion.questionsActive, questions);
+
+    // Where the desktop tells of its return, the connection is never asked about between decisions.
+    SommeilEtReseauDeTest evenements(true, true);
+    banc.planificateur.suivre(evenements);
+    banc.connexion(true, false);
+    banc.planificateur.verifierMaintenant();
+    QCOMPARE(banc.decisionsSur(1), QList<int>{1});
+    const int inactive = banc.env.connexion.questionsActive;
+    banc.env.connexion.active = true;
+    QCOMPARE(banc.decisionsSur(100), QList<int>{});
+    QCOMPARE(banc.env.connexion.questionsActive, inactive);
+    Q_EMIT evenements.connexionRevenue();
+    QCOMPARE(banc.decisionsSur(1), QList<int>{1});
+    QCOMPARE(retours.size(), 2);
+}
+
+void TestPlanificateur::evenementsDuBureau_data()
+{
+    QTest::addColumn<QStringList>("evenements");
+
+    QTest::newRow("réveil") << QStringList{"réveil"};
+    QTest::newRow("réseau revenu") << QStringList{"réseau"};
+    QTest::newRow("réveil et réseau ensemble") << QStringList{"réveil", "réseau"};
+    QTest::newRow("réseau, réveil, réseau") << QStringList{"réseau", "réveil", "réseau"};
+}
+
+// Whatever the desktop says at once makes one check, within a second, and the interval starts
+// again from it.
+void TestPlanificateur::evenementsDuBureau()
+{
+    QFETCH(QStringList, evenements);
+
+    Banc banc;
+    SommeilEtReseauDeTest bureau(true, true);
+    Planificateur &p = banc.planificateur;
+    p.suivre(bureau);
+    QSignalSpy reveils(&p, &Planificateur::reveil);
+    QSignalSpy retours(&p, &Planificateur::connexionRevenue);
+    QSignalSpy attentes(&p, &Planificateur::attenteDemandee);
+    QCOMPARE(banc.decisionsSur(100), QList<int>{1});
+    for (const QString &evenement : std::as_const(evenements)) {
+        if (evenement == QStringLiteral("réveil"))
+            Q_EMIT bureau.reveil();
+        else
+            Q_EMIT bureau.connexionRevenue();
+    }
+    QCOMPARE(reveils.size(), evenements.count(QStringLiteral("réveil")));
+    QCOMPARE(retours.size(), evenements.count(QStringLiteral("réseau")));
+    QCOMPARE(p.CompteurVerification(), 0);
+    QCOMPARE(attentes.last().at(0).toLongLong(), Planificateur::RegroupementMs);
+    QCOMPARE(banc.decisionsSur(700), (QList<int>{1, 601}));
+}
+
+void TestPlanificateur::evenementsPendantUnCycle()
+{
+    Banc banc({QStringLiteral("S: +OK\nC: USER a\nPAUSE\nS: +OK\nC: PASS pa\nS: +OK\nC: STAT\nS: +OK 1 10"),
+               session(QStringLiteral("a"), QStringLiteral("pa"), QStringLiteral("+OK 2 20"))});
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI"));
+    SommeilEtReseauDeTest bureau(true, true);
+    Planificateur &p = banc.planificateur;
+    p.suivre(bureau);
+
+    banc.tic();
+    QTRY_COMPARE(banc.serveur.recu(0), QByteArray("USER a\r\n"));
+    QSignalSpy attentes(&p, &Planificateur::attenteDemandee);
+    Q_EMIT bureau.reveil();
+    Q_EMIT bureau.connexionRevenue();
+    QCOMPARE(attentes.size(), 0);
+    banc.serveur.reprendre(0);
+    QVERIFY(banc.cycleTermine());
+
+    // The cycle may have started before the network was back: one more check follows it.
+    QCOMPARE(p.CompteurVerification(), 0);
+    banc.tic();
+    QVERIFY(p.cycleEnCours());
+    QVERIFY(banc.cycleTermine());
+    QCOMPARE(banc.journal.lignes.count(Decision), 2);
+    QCOMPARE(p.CompteurVerification(), 1);
+    QCOMPARE(banc.decisionsSur(100), QList<int>{});
+    QCOMPARE(banc.serveur.nombreConnexions(), 2);
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),
+             QStringList({"ligne A [1 message reçu] | xxx", "ligne A [2 messages reçus] | xxx"}));
+}
+
+void TestPlanificateur::evenementsPendantUnCycleSuspendu()
+{
+    Banc banc({QStringLiteral("S: +OK\nC: USER a\nPAUSE\nS: +OK\nC: PASS pa\nS: +OK\nC: STAT\nS: +OK 1 10")});
+    banc.env.ecrireComptes(section("A", "a", "pa", "", "OUI"));
+    SommeilEtReseauDeTest bureau(true, true);
+    Planificateur &p = banc.planificateur;
+    p.suivre(bureau);
+
+    banc.tic();
+    QTRY_COMPARE(banc.serveur.recu(0), QByteArray("USER a\r\n"));
+    Q_EMIT bureau.reveil();
+    p.setVerificationActive(false);
+    banc.serveur.reprendre(0);
+    QVERIFY(banc.cycleTermine());
+
+    // Suspended before the cycle ended: what the desktop said is dropped.
+    p.setVerificationActive(true);
+    QCOMPARE(p.CompteurVerification(), 1);
+    QCOMPARE(banc.decisionsSur(100), QList<int>{});
+    QCOMPARE(banc.serveur.nombreConnexions(), 1);
+}
+
+void TestPlanificateur::evenementsSuspendus()
+{
+    Banc banc;
+    SommeilEtReseauDeTest bureau(true, true);
+    Planificateur &p = banc.planificateur;
+    p.suivre(bureau);
+    QCOMPARE(banc.decisionsSur(5), QList<int>{1});
+    p.setVerificationActive(false);
+    QSignalSpy attentes(&p, &Planificateur::attenteDemandee);
+    Q_EMIT bureau.reveil();
+    Q_EMIT bureau.connexionRevenue();
+    QCOMPARE(attentes.size(), 0);
+    QCOMPARE(banc.decisionsSur(10), QList<int>{});
+    QCOMPARE(p.CompteurVerification(), 5);
+
+    // Resumed, the counter goes on where it stood.
+    p.setVerificationActive(true);
+    QCOMPARE(banc.decisionsSur(600), QList<int>{596});
+}
+
+// Told by the desktop, a wake-up is not seen a second time from the timer's lateness.
+void TestPlanificateur::reveilDitParLeBureau()
+{
+    Banc banc;
+    SommeilEtReseauDeTest bureau(true, true);
+    banc.planificateur.suivre(bureau);
+    QSignalSpy reveils(&banc.planificateur, &Planificateur::reveil);
+    QCOMPARE(banc.decisionsSur(5), QList<int>{1});
+
+    banc.mur += 3600 * 1000;
+    Q_EMIT bureau.reveil();
+    QCOMPARE(banc.decisionsSur(700), (QList<int>{1, 601}));
+    QCOMPARE(reveils.size(), 1);
 }
 
 void TestPlanificateur::tickPendantUnCycle()
@@ -289,7 +533,7 @@ void TestPlanificateur::tickPendantUnCycle()
     QVERIFY(p.cycleEnCours());
     const QStringList pendant = banc.journal.lignes;
     for (int tick = 0; tick < 5; ++tick)
-        p.LancerVerification();
+        banc.tic();
     QCOMPARE(banc.journal.lignes, pendant);
     QCOMPARE(p.CompteurVerification(), 0);
     QCOMPARE(banc.serveur.nombreConnexions(), 1);
@@ -301,7 +545,7 @@ void TestPlanificateur::tickPendantUnCycle()
     QVERIFY(banc.cycleTermine());
     QCOMPARE(banc.journal.lignes.count(Decision), 1);
     QCOMPARE(p.CompteurVerification(), 1);
-    p.LancerVerification();
+    banc.tic();
     QCOMPARE(banc.journal.lignes.count(Decision), 1);
     QCOMPARE(p.CompteurVerification(), 2);
     QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")),

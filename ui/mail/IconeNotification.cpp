@@ -1,6 +1,7 @@
 #include "ui/mail/IconeNotification.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -44,20 +45,15 @@ QAction *IconeNotification::ajouterElement(const QString &nom, const QString &li
     return element;
 }
 
+// On X11, Qt itself puts the icon into a notification area that appears later, without the
+// program looking for one; elsewhere an area that is not there now cannot come through Qt.
 void IconeNotification::ajouter()
 {
-    m_demandee = true;
-    surveillerZoneNotification();
-}
-
-void IconeNotification::surveillerZoneNotification()
-{
-    if (m_demandee && !m_icone.isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable() || QGuiApplication::platformName() == QLatin1String("xcb"))
         m_icone.show();
 }
 
 void IconeNotification::retirer()
 {
-    m_demandee = false;
     m_icone.hide();
 }

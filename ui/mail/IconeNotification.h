@@ -31,8 +31,6 @@ public:
 
     // Shows the icon now, or as soon as the desktop's notification area is there.
     void ajouter();
-    // Called every second: a notification area that appeared since gets the icon at once.
-    void surveillerZoneNotification();
     void retirer();
 
 private:
@@ -47,5 +45,4 @@ private:
     QAction *m_mnuAide;
     QAction *m_mnuApropos;
     QAction *m_mnuQuitter;
-    bool m_demandee = false;
 };

@@ -114,7 +114,8 @@ frmMail::frmMail(Services &services, QWidget *parent)
     colorer(this, QPalette::WindowText, Qt::white);
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer2.setObjectName(QStringLiteral("Timer2"));
-    Timer1.setInterval(1000);
+    // Set to the moment the scheduler asks for: nothing runs between two decisions.
+    Timer1.setSingleShot(true);
     Timer2.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &frmMail::Timer1_Timer);
     connect(&Timer2, &QTimer::timeout, this, &frmMail::Timer2_Timer);
@@ -251,6 +252,8 @@ void frmMail::connecterPlanificateur()
     connect(&m_planificateur, &Planificateur::ligneAjoutee, this, &frmMail::ajouterLigne);
     connect(&m_planificateur, &Planificateur::cadresMasques, this, &frmMail::masquerCadres);
     connect(&m_planificateur, &Planificateur::cadreAffiche, this, &frmMail::afficherCadre);
+    connect(&m_planificateur, &Planificateur::attenteDemandee, this, &frmMail::attendre);
+    connect(&m_planificateur, &Planificateur::attenteAnnulee, &Timer1, &QTimer::stop);
     connect(&m_planificateur, &Planificateur::decisionTerminee, this, [this] { m_glissement.recommencer(); });
     connect(&m_planificateur, &Planificateur::glissementDemande, this, [this] {
         // Other windows may have come above since the last time.
@@ -292,7 +295,7 @@ void frmMail::Form_Load()
     setDureeAffichage(multiplierSansDebordement(reglages.lireEntier(CleReglage::TempsAffichage), 10));
 
     Timer2.stop();
-    Timer1.start();
+    m_planificateur.demarrer();
     m_iconeNotification->ajouter();
     Services::MettreAuPremierPlan(this, true);
 }
@@ -364,10 +367,16 @@ void frmMail::Form_KeyDown(int touche)
         mnuApropos_Click();
 }
 
+void frmMail::attendre(qint64 delaiMs)
+{
+    // A second more or less matters nowhere in a wait this long: the system may group wake-ups.
+    Timer1.setTimerType(delaiMs >= AttenteLongueMs ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
+    Timer1.start(int(std::min<qint64>(delaiMs, std::numeric_limits<int>::max())));
+}
+
 void frmMail::Timer1_Timer()
 {
     m_planificateur.LancerVerification();
-    m_iconeNotification->surveillerZoneNotification();
 }
 
 void frmMail::Timer2_Timer()

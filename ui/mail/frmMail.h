@@ -16,7 +16,8 @@ class Services;
 
 // The notification window, the program's main window: it waits beyond the right edge of the
 // screen, slides in with the results of the last check (or an information panel), holds, and
-// slides out. It owns the one-second check clock, the tray icon and its menu.
+// slides out. It owns the check clock (a single-shot timer set when the scheduler asks), the tray
+// icon and its menu.
 class frmMail : public QWidget
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     static constexpr int Largeur = 3255;
     static constexpr int Hauteur = 1900;
     static constexpr int MargeBasse = 500;
+    // From this wait on, Timer1 keeps whole seconds only.
+    static constexpr qint64 AttenteLongueMs = 20000;
 
     explicit frmMail(Services &services, QWidget *parent = nullptr);
     ~frmMail() override;
@@ -47,6 +50,8 @@ public:
     // An action asked by a second start: exactly what the menu's item does.
     void executerAction(ActionProgramme action);
 
+    // Timer1 fires when the scheduler asked; Timer2 is the slide's 100 ms step, running only
+    // while the window moves or holds.
     void Timer1_Timer();
     void Timer2_Timer();
 
@@ -64,6 +69,7 @@ private:
     void construireCadre(int index, const QString &explication, const QString &secondeLigne,
                          int gaucheSecondeLigne, int gaucheLien, const QString &infoBulleLien);
     void connecterPlanificateur();
+    void attendre(qint64 delaiMs);
     void connecterMenu();
     void Form_Load();
     void Form_Unload();
@@ -91,7 +97,7 @@ private:
     Services &m_services;
     Planificateur m_planificateur;
     Glissement m_glissement;
-    // Named children, so that tests can hold the real clock still and drive the ticks.
+    // Named children, so that tests can hold the real clock still and call the handlers.
     QTimer Timer1;
     QTimer Timer2;
     int m_hautEnTwips = 0;
