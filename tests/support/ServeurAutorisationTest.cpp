@@ -299,7 +299,8 @@ ServeurAutorisationTest::Reponse ServeurAutorisationTest::autoriser(const QUrlQu
 ServeurAutorisationTest::Reponse ServeurAutorisationTest::jetonsPour(const QString &utilisateur,
                                                                      bool avecRafraichissement)
 {
-    const QString acces = QStringLiteral("acces-%1-%2").arg(port()).arg(++m_numero);
+    QString acces = QStringLiteral("acces-%1-%2-").arg(port()).arg(++m_numero);
+    acces = acces.leftJustified(m_longueurAcces, QLatin1Char('x'));
     m_acces.insert(acces, utilisateur);
     m_jetonsDonnes.append(acces);
     QJsonObject reponse{{QStringLiteral("access_token"), acces}, {QStringLiteral("token_type"), QStringLiteral("Bearer")}};

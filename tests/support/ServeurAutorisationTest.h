@@ -54,6 +54,8 @@ public:
     void revoquerJetonsRafraichissement() { m_rafraichissements.clear(); }
     // The "expires_in" of the next access tokens; negative leaves it out.
     void setDureeValidite(qint64 secondes) { m_dureeValidite = secondes; }
+    // The next access tokens are this long at least (real ones run to a few kilobytes).
+    void setLongueurJetonsAcces(int longueur) { m_longueurAcces = longueur; }
     // Every access token given so far is no longer active.
     void expirerJetonsAcces() { m_acces.clear(); }
     bool jetonAccesValide(const QString &jeton) const { return m_acces.contains(jeton); }
@@ -131,6 +133,7 @@ private:
     QString m_dernierCodeUtilisateur;
     QUrlQuery m_derniereAutorisation;
     qint64 m_dureeValidite = 3600;
+    int m_longueurAcces = 0;
     bool m_rotation = false;
     bool m_muet = false;
     bool m_autorisationAccordee = true;
