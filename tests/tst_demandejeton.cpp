@@ -1,4 +1,5 @@
 #include "auth/DemandeJeton.h"
+#include "tests/support/CertificatsTest.h"
 #include "tests/support/ServeurAutorisationTest.h"
 
 #include <QSignalSpy>
@@ -150,6 +151,38 @@ private Q_SLOTS:
             reponseA(demande, QUrl(adresse), DemandeJeton::champsRafraichissement(QStringLiteral("c"), QStringLiteral("j")));
         QVERIFY(reponse);
         QCOMPARE(reponse->etat, ReponseJeton::Etat::Incorrecte);
+    }
+
+    // Over HTTPS the server's certificate is verified: the authorities trusted (the system's in
+    // the program) must vouch for it and its name.
+    void certificatVerifie_data()
+    {
+        QTest::addColumn<bool>("autoriteDuTest");
+        QTest::addColumn<bool>("bonNom");
+        QTest::addColumn<ReponseJeton::Etat>("etat");
+        QTest::newRow("autorité du test") << true << true << ReponseJeton::Etat::Refusee;
+        QTest::newRow("autorités du système seulement") << false << true << ReponseJeton::Etat::Injoignable;
+        QTest::newRow("certificat d'un autre nom") << true << false << ReponseJeton::Etat::Injoignable;
+    }
+
+    void certificatVerifie()
+    {
+        QFETCH(bool, autoriteDuTest);
+        QFETCH(bool, bonNom);
+        QFETCH(ReponseJeton::Etat, etat);
+        CertificatsTest certificats;
+        QVERIFY2(certificats.valide(), qPrintable(certificats.erreur()));
+        ServeurAutorisationTest serveur;
+        serveur.setChiffrement(bonNom ? certificats.serveurLocal() : certificats.serveurAutreNom());
+        DemandeJeton demande;
+        if (autoriteDuTest)
+            demande.setAutorites({certificats.autorite()});
+        const auto reponse = reponseA(demande, serveur.adresse(QStringLiteral("/jeton")),
+                                      DemandeJeton::champsRafraichissement(serveur.identifiantClient, QStringLiteral("j")));
+        QVERIFY(reponse);
+        QCOMPARE(reponse->etat, etat);
+        // Nothing of the form reaches a server whose certificate failed.
+        QCOMPARE(serveur.requetes().isEmpty(), etat == ReponseJeton::Etat::Injoignable);
     }
 
     // A form dropped, or replaced by a new one, before its answer reaches nobody.

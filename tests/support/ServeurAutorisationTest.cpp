@@ -4,7 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 namespace {
 
@@ -62,9 +62,25 @@ ServeurAutorisationTest::~ServeurAutorisationTest()
     }
 }
 
+void ServeurAutorisationTest::Ecoute::incomingConnection(qintptr descripteur)
+{
+    if (!chiffrement) {
+        QTcpServer::incomingConnection(descripteur);
+        return;
+    }
+    auto *socket = new QSslSocket(this);
+    socket->setSslConfiguration(*chiffrement);
+    socket->setSocketDescriptor(descripteur);
+    socket->startServerEncryption();
+    addPendingConnection(socket);
+}
+
 QUrl ServeurAutorisationTest::adresse(const QString &chemin) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(chemin));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_serveur.chiffrement ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(port())
+                    .arg(chemin));
 }
 
 QByteArray ServeurAutorisationTest::objetFournisseur() const

@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <optional>
 
 class QTcpSocket;
 
@@ -35,8 +37,10 @@ public:
     ~ServeurAutorisationTest() override;
 
     quint16 port() const { return m_serveur.serverPort(); }
-    // http://127.0.0.1:<port><chemin>
+    // http://127.0.0.1:<port><chemin>, or https:// once encrypted.
     QUrl adresse(const QString &chemin) const;
+    // The connections that come from now on speak TLS with this certificate and key.
+    void setChiffrement(const QSslConfiguration &configuration) { m_serveur.chiffrement = configuration; }
     // The "oauth2" object of a providers file entry pointing at this server.
     QByteArray objetFournisseur() const;
 
@@ -122,7 +126,17 @@ private:
     static Reponse refus(const QString &erreur, int statut = 400);
     Appareil *appareilDuCode(const QString &codeUtilisateur);
 
-    QTcpServer m_serveur;
+    // Hands out TLS connections once asked to.
+    class Ecoute : public QTcpServer
+    {
+    public:
+        std::optional<QSslConfiguration> chiffrement;
+
+    protected:
+        void incomingConnection(qintptr descripteur) override;
+    };
+
+    Ecoute m_serveur;
     QHash<QTcpSocket *, QByteArray> m_tampons;
     QList<Requete> m_requetes;
     QHash<QString, QString> m_rafraichissements; // refresh token -> user
