@@ -89,6 +89,26 @@ bool lireServeur(const QJsonObject &entree, const QString &cle, const QString &o
     return true;
 }
 
+// The entry's authorization settings, when it has some. One that would send secrets in clear off
+// this machine is dropped with a message, and the entry stays.
+bool lireOAuth2(const QJsonObject &entree, const QString &ou, Fournisseur &fournisseur, QString &erreur)
+{
+    const QJsonValue valeur = entree.value(QStringLiteral("oauth2"));
+    if (valeur.isUndefined())
+        return true;
+    const LectureOAuth2 lecture = ParametresOAuth2::lire(valeur, fournisseur.id);
+    if (!lecture.erreur.isEmpty()) {
+        erreur = ou + QStringLiteral(" : ") + lecture.erreur;
+        return false;
+    }
+    if (!lecture.refus.isEmpty())
+        qWarning().noquote() << QStringLiteral("vigipost : fournisseurs, ") + ou
+                                    + QStringLiteral(" : la connexion par autorisation est ignorée (") + lecture.refus
+                                    + QStringLiteral(").");
+    fournisseur.oauth2 = lecture.parametres;
+    return true;
+}
+
 std::optional<Fournisseur> lireEntree(const QJsonValue &valeur, qsizetype rang, QString &erreur)
 {
     QString ou = QStringLiteral("entrée %1").arg(rang + 1);
@@ -128,7 +148,7 @@ std::optional<Fournisseur> lireEntree(const QJsonValue &valeur, qsizetype rang, 
         erreur = ou + QStringLiteral(" : il faut un serveur « imap » ou « pop3 »");
         return std::nullopt;
     }
-    return fournisseur;
+    return lireOAuth2(entree, ou, fournisseur, erreur) ? std::optional(fournisseur) : std::nullopt;
 }
 
 // The entries of a file; nothing when it is missing and may be, or when it is ignored.
@@ -208,6 +228,15 @@ std::optional<Fournisseur> Fournisseurs::pourDomaine(const QString &domaine) con
     const auto trouve = std::find_if(m_liste.cbegin(), m_liste.cend(), [&domaine](const Fournisseur &fournisseur) {
         return fournisseur.domaines.contains(domaine);
     });
+    if (trouve == m_liste.cend())
+        return std::nullopt;
+    return *trouve;
+}
+
+std::optional<Fournisseur> Fournisseurs::parId(const QString &id) const
+{
+    const auto trouve = std::find_if(m_liste.cbegin(), m_liste.cend(),
+                                     [&id](const Fournisseur &fournisseur) { return fournisseur.id == id; });
     if (trouve == m_liste.cend())
         return std::nullopt;
     return *trouve;

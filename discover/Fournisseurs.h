@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/ParametresOAuth2.h"
 #include "store/ConnexionCompte.h"
 
 #include <QByteArray>
@@ -29,6 +30,8 @@ struct Fournisseur
     bool oauth2Seulement = false;
     std::optional<ServeurFournisseur> imap;
     std::optional<ServeurFournisseur> pop3;
+    // How the program signs in by authorization; nothing when the entry does not say.
+    std::optional<ParametresOAuth2> oauth2;
 };
 
 // The known providers: the file shipped with the program, then the user's own file of the same
@@ -53,6 +56,8 @@ public:
     const QList<Fournisseur> &liste() const { return m_liste; }
     // The provider that serves this domain (in lower case); nothing when none does.
     std::optional<Fournisseur> pourDomaine(const QString &domaine) const;
+    // The entry of this id; nothing when none has it.
+    std::optional<Fournisseur> parId(const QString &id) const;
 
 private:
     QList<Fournisseur> m_liste;

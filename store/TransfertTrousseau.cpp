@@ -9,16 +9,38 @@ namespace {
 const QString Actif = QStringLiteral("1");
 const QString Inactif = QStringLiteral("0");
 
-QString motDePasseDu(const Compte &compte)
-{
-    return QStringLiteral("Le mot de passe du compte <") + compte.nom + QStringLiteral(">");
-}
-
 QString raison(const Trousseau::Reponse &reponse)
 {
     return reponse.detail.isEmpty() ? QString() : QStringLiteral(" (") + reponse.detail + QStringLiteral(")");
 }
 
+bool parAutorisation(const Compte &compte)
+{
+    return compte.authentification == QLatin1String("OAUTH2");
+}
+
+}
+
+QString TransfertTrousseau::valeur(const Secret &secret)
+{
+    return secret.jeton ? secret.compte.jeton : secret.compte.passe;
+}
+
+QString TransfertTrousseau::cle(const Secret &secret)
+{
+    return secret.jeton ? CleJetonTrousseau(secret.compte) : CleTrousseau(secret.compte);
+}
+
+QString TransfertTrousseau::cleFichier(const Secret &secret)
+{
+    return secret.jeton ? CleCompte::Jeton : CleCompte::Passe;
+}
+
+QString TransfertTrousseau::nom(const Secret &secret)
+{
+    return (secret.jeton ? QStringLiteral("Le jeton d'autorisation du compte <")
+                         : QStringLiteral("Le mot de passe du compte <"))
+           + secret.compte.nom + QStringLiteral(">");
 }
 
 TransfertTrousseau::TransfertTrousseau(FichierComptes &comptes, Reglages &reglages, Trousseau &trousseau,
@@ -46,9 +68,11 @@ void TransfertTrousseau::versLeTrousseau()
     }
     const bool premier = m_reglagePrecedent != Actif;
     m_restants.clear();
+    // An account that signs in by authorization has no password, only its refresh token, once
+    // approved.
     for (const Compte &compte : m_comptes.comptes()) {
-        if (premier || !compte.passe.isEmpty())
-            m_restants.append(compte);
+        if (parAutorisation(compte) ? !compte.jeton.isEmpty() : premier || !compte.passe.isEmpty())
+            m_restants.append(Secret{compte, parAutorisation(compte)});
     }
     placerSuivant();
 }
@@ -61,12 +85,12 @@ void TransfertTrousseau::placerSuivant()
         finir();
         return;
     }
-    const Compte compte = m_restants.takeFirst();
+    const Secret secret = m_restants.takeFirst();
     ++m_essayes;
-    if (compte.passe.isEmpty())
-        garderEntreeExistante(compte);
+    if (valeur(secret).isEmpty())
+        garderEntreeExistante(secret.compte);
     else
-        placer(compte);
+        placer(secret);
 }
 
 void TransfertTrousseau::garderEntreeExistante(const Compte &compte)
@@ -84,7 +108,7 @@ void TransfertTrousseau::garderEntreeExistante(const Compte &compte)
             placerSuivant();
             break;
         case Trousseau::Etat::Absent:
-            placer(compte);
+            placer(Secret{compte, false});
             break;
         case Trousseau::Etat::Inaccessible:
             m_echecs.append(QStringLiteral("Le trousseau n'a pas pu dire s'il garde un mot de passe pour le compte <")
@@ -96,16 +120,16 @@ void TransfertTrousseau::garderEntreeExistante(const Compte &compte)
     });
 }
 
-void TransfertTrousseau::placer(const Compte &compte)
+void TransfertTrousseau::placer(const Secret &secret)
 {
-    m_demande.ecrire(m_trousseau, CleTrousseau(compte), compte.passe, [this, compte](const Trousseau::Reponse &reponse) {
+    m_demande.ecrire(m_trousseau, cle(secret), valeur(secret), [this, secret](const Trousseau::Reponse &reponse) {
         if (reponse.etat != Trousseau::Etat::Reussi) {
-            m_echecs.append(motDePasseDu(compte) + QStringLiteral(" n'a pas pu être placé dans le trousseau")
+            m_echecs.append(nom(secret) + QStringLiteral(" n'a pas pu être placé dans le trousseau")
                             + raison(reponse) + QStringLiteral(" : il reste dans le fichier des comptes."));
         } else {
             ++m_places;
-            if (!inchange(compte) || !m_comptes.EcrireIni(compte.nom, CleCompte::Passe, QString()))
-                m_echecs.append(motDePasseDu(compte)
+            if (!inchange(secret) || !m_comptes.EcrireIni(secret.compte.nom, cleFichier(secret), QString()))
+                m_echecs.append(nom(secret)
                                 + QStringLiteral(" est dans le trousseau mais n'a pas pu être retiré du fichier "
                                                  "des comptes."));
         }
@@ -122,8 +146,9 @@ void TransfertTrousseau::versLeFichier()
     m_aEffacer.clear();
     m_restants.clear();
     for (const Compte &compte : m_comptes.comptes()) {
-        if (compte.passe.isEmpty())
-            m_restants.append(compte);
+        const Secret secret{compte, parAutorisation(compte)};
+        if (valeur(secret).isEmpty())
+            m_restants.append(secret);
     }
     ramenerSuivant();
 }
@@ -137,27 +162,29 @@ void TransfertTrousseau::ramenerSuivant()
         effacerSuivant();
         return;
     }
-    const Compte compte = m_restants.takeFirst();
-    m_demande.lire(m_trousseau, CleTrousseau(compte), [this, compte](const Trousseau::Reponse &reponse) {
+    const Secret secret = m_restants.takeFirst();
+    m_demande.lire(m_trousseau, cle(secret), [this, secret](const Trousseau::Reponse &reponse) {
         switch (reponse.etat) {
         case Trousseau::Etat::Reussi:
-            if (inchange(compte) && m_comptes.EcrireIni(compte.nom, CleCompte::Passe, reponse.secret)) {
-                m_aEffacer.append(compte);
+            if (inchange(secret) && m_comptes.EcrireIni(secret.compte.nom, cleFichier(secret), reponse.secret)) {
+                m_aEffacer.append(secret);
             } else {
                 m_resteDansLeTrousseau = true;
-                m_echecs.append(motDePasseDu(compte)
+                m_echecs.append(nom(secret)
                                 + QStringLiteral(" n'a pas pu être écrit dans le fichier des comptes : il reste "
                                                  "dans le trousseau."));
             }
             break;
         case Trousseau::Etat::Absent:
-            m_echecs.append(QStringLiteral("Le compte <") + compte.nom
-                            + QStringLiteral("> n'a pas de mot de passe dans le trousseau : saisissez-le de "
-                                             "nouveau dans la page des comptes."));
+            // An account never approved has no refresh token anywhere: nothing is missing.
+            if (!secret.jeton)
+                m_echecs.append(QStringLiteral("Le compte <") + secret.compte.nom
+                                + QStringLiteral("> n'a pas de mot de passe dans le trousseau : saisissez-le de "
+                                                 "nouveau dans la page des comptes."));
             break;
         case Trousseau::Etat::Inaccessible:
             m_resteDansLeTrousseau = true;
-            m_echecs.append(motDePasseDu(compte) + QStringLiteral(" n'a pas pu être lu dans le trousseau")
+            m_echecs.append(nom(secret) + QStringLiteral(" n'a pas pu être lu dans le trousseau")
                             + raison(reponse) + QStringLiteral(" : il y reste."));
             break;
         }
@@ -171,10 +198,10 @@ void TransfertTrousseau::effacerSuivant()
         finir();
         return;
     }
-    const Compte compte = m_aEffacer.takeFirst();
-    m_demande.effacer(m_trousseau, CleTrousseau(compte), [this, compte](const Trousseau::Reponse &reponse) {
+    const Secret secret = m_aEffacer.takeFirst();
+    m_demande.effacer(m_trousseau, cle(secret), [this, secret](const Trousseau::Reponse &reponse) {
         if (reponse.etat == Trousseau::Etat::Inaccessible)
-            m_echecs.append(motDePasseDu(compte)
+            m_echecs.append(nom(secret)
                             + QStringLiteral(" est revenu dans le fichier des comptes mais n'a pas pu être effacé "
                                              "du trousseau")
                             + raison(reponse) + QStringLiteral("."));
@@ -188,9 +215,9 @@ void TransfertTrousseau::finir()
     Q_EMIT termine(m_echecs, m_remarques);
 }
 
-bool TransfertTrousseau::inchange(const Compte &compte) const
+bool TransfertTrousseau::inchange(const Secret &secret) const
 {
-    const Compte actuel = m_comptes.compte(compte.nom);
-    return actuel.serveur == compte.serveur && actuel.utilisateur == compte.utilisateur
-           && actuel.passe == compte.passe;
+    const Compte actuel = m_comptes.compte(secret.compte.nom);
+    return actuel.serveur == secret.compte.serveur && actuel.utilisateur == secret.compte.utilisateur
+           && valeur(Secret{actuel, secret.jeton}) == valeur(secret);
 }

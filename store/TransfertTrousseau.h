@@ -10,10 +10,10 @@
 class Reglages;
 class Trousseau;
 
-// Moves the accounts' passwords between the account file and the desktop's keyring, one account
-// after the other, so that each password is at every moment in the file, in the keyring or in
-// both: it leaves the file only once the keyring confirmed it stored it, and leaves the keyring
-// only once the file holds it again.
+// Moves the accounts' passwords, and the refresh tokens of those that sign in by authorization,
+// between the account file and the desktop's keyring, one secret after the other, so that each
+// is at every moment in the file, in the keyring or in both: it leaves the file only once the
+// keyring confirmed it stored it, and leaves the keyring only once the file holds it again.
 class TransfertTrousseau : public QObject
 {
     Q_OBJECT
@@ -40,23 +40,37 @@ Q_SIGNALS:
     void termine(const QStringList &echecs, const QStringList &remarques);
 
 private:
+    // One secret of an account: its password, or its refresh token.
+    struct Secret
+    {
+        Compte compte;
+        bool jeton = false;
+    };
+
     void placerSuivant();
-    void placer(const Compte &compte);
+    void placer(const Secret &secret);
     // An account without a password in the file keeps the keyring's entry when there is one.
     void garderEntreeExistante(const Compte &compte);
     void ramenerSuivant();
     void effacerSuivant();
     void finir();
-    // The account is still the one the move began with: the accounts page may change it meanwhile.
-    bool inchange(const Compte &compte) const;
+    // The account and its secret are still the ones the move began with: the accounts page may
+    // change them meanwhile.
+    bool inchange(const Secret &secret) const;
+    static QString valeur(const Secret &secret);
+    // Its entry in the keyring, and its key in the account file.
+    static QString cle(const Secret &secret);
+    static QString cleFichier(const Secret &secret);
+    // "Le mot de passe du compte <nom>", or the token's.
+    static QString nom(const Secret &secret);
 
     FichierComptes &m_comptes;
     Reglages &m_reglages;
     Trousseau &m_trousseau;
     DemandeTrousseau m_demande;
     bool m_enCours = false;
-    QList<Compte> m_restants;
-    QList<Compte> m_aEffacer;
+    QList<Secret> m_restants;
+    QList<Secret> m_aEffacer;
     QStringList m_echecs;
     QStringList m_remarques;
     // Into the keyring: what the setting was, and how many accounts were tried and went.

@@ -1,3 +1,4 @@
+#include "auth/IdentifiantsApplication.h"
 #include "discover/Fournisseurs.h"
 #include "discover/NomHote.h"
 
@@ -32,6 +33,16 @@ QByteArray fichierAvec(const QByteArray &serveur, const QByteArray &autres = QBy
     return R"({"fournisseurs": [{"id": "un", "nom": "Un", "domaines": ["un.exemple"], )" + autres
            + R"("imap": {)" + serveur + "}}]}";
 }
+
+// An "oauth2" object whose keys are replaced by `cles`.
+QByteArray avecOAuth2(const QByteArray &cles)
+{
+    return R"("oauth2": {)" + cles + "}, ";
+}
+
+const QByteArray OAuth2Local =
+    "\"authorization_endpoint\": \"http://127.0.0.1:8080/autoriser\", \"token_endpoint\": \"http://[::1]:8080/jeton\", "
+    "\"client_id\": \"mon-id\", \"source\": \"https://un.exemple/aide\", \"scopes\": {\"imap\": [\"a\", \"b\"], \"pop3\": [\"c\"]}";
 
 const QByteArray ServeurCorrect = R"("serveur": "imap.un.exemple", "port": 993, "securite": "SSL", "utilisateur": "%EMAILADDRESS%")";
 
@@ -170,6 +181,123 @@ private Q_SLOTS:
             QVERIFY(!fournisseurs);
             QVERIFY2(raison.contains(erreur), qPrintable(raison));
         }
+    }
+
+    // Outlook.com and Microsoft 365, then Google, say how to sign in by authorization, over HTTPS
+    // only, with the scopes their help names; the client ids come from the build.
+    void autorisationsLivrees()
+    {
+        const Fournisseurs fournisseurs(fournisseursLivres());
+        const auto outlook = fournisseurs.pourDomaine(QStringLiteral("hotmail.fr"));
+        const auto gmail = fournisseurs.pourDomaine(QStringLiteral("gmail.com"));
+        QVERIFY(outlook && outlook->oauth2 && gmail && gmail->oauth2);
+        for (const ParametresOAuth2 &oauth2 : {*outlook->oauth2, *gmail->oauth2}) {
+            QVERIFY(oauth2.source.startsWith(QLatin1String("https://")));
+            for (const QUrl &adresse : {oauth2.autorisation, oauth2.jeton})
+                QCOMPARE(adresse.scheme(), QStringLiteral("https"));
+        }
+        QCOMPARE(outlook->oauth2->appareil.scheme(), QStringLiteral("https"));
+        QCOMPARE(outlook->oauth2->porteesImap,
+                 (QStringList{"https://outlook.office.com/IMAP.AccessAsUser.All", "offline_access"}));
+        QCOMPARE(outlook->oauth2->porteesPop3,
+                 (QStringList{"https://outlook.office.com/POP.AccessAsUser.All", "offline_access"}));
+        QCOMPARE(outlook->oauth2->identifiantClient, identifiantApplication(QStringLiteral("outlook")));
+        // Google offers no device grant for mail: the code grant in the browser serves.
+        QVERIFY(gmail->oauth2->appareil.isEmpty());
+        QCOMPARE(gmail->oauth2->porteesImap, QStringList{"https://mail.google.com/"});
+        QCOMPARE(gmail->oauth2->porteesPop3, QStringList{"https://mail.google.com/"});
+        QCOMPARE(gmail->oauth2->identifiantClient, identifiantApplication(QStringLiteral("gmail")));
+        // The entries without it sign in with a password only.
+        QVERIFY(!fournisseurs.pourDomaine(QStringLiteral("orange.fr"))->oauth2);
+    }
+
+    // The "oauth2" object: its form breaks the file like any other key; an endpoint in clear
+    // off this machine only drops the object, with a message, and the entry stays.
+    void formeOAuth2_data()
+    {
+        QTest::addColumn<QByteArray>("objet");
+        QTest::addColumn<QString>("erreur"); // empty when the file is read
+        QTest::addColumn<bool>("garde");     // the entry keeps its oauth2 object
+        QTest::newRow("local") << avecOAuth2(OAuth2Local) << QString() << true;
+        QTest::newRow("https sans appareil ni client")
+            << avecOAuth2("\"authorization_endpoint\": \"https://a.exemple/a\", \"token_endpoint\": \"https://a.exemple/t\", \"scopes\": {\"imap\": [\"x\"]}")
+            << QString() << true;
+        QTest::newRow("http ailleurs")
+            << avecOAuth2("\"authorization_endpoint\": \"https://a.exemple/a\", \"token_endpoint\": \"http://a.exemple/t\", \"scopes\": {}")
+            << QString() << false;
+        QTest::newRow("http par un nom local")
+            << avecOAuth2("\"authorization_endpoint\": \"https://a.exemple/a\", \"token_endpoint\": \"https://a.exemple/t\", \"device_authorization_endpoint\": \"http://localhost/d\", \"scopes\": {}")
+            << QString() << false;
+        QTest::newRow("pas un objet") << QByteArray(R"("oauth2": true, )") << "« oauth2 » doit être un objet" << false;
+        QTest::newRow("sans jeton")
+            << avecOAuth2("\"authorization_endpoint\": \"https://a.exemple/a\", \"scopes\": {}") << "« token_endpoint »" << false;
+        QTest::newRow("autre schema")
+            << avecOAuth2("\"authorization_endpoint\": \"ftp://a.exemple/a\", \"token_endpoint\": \"https://a.exemple/t\", \"scopes\": {}")
+            << "« authorization_endpoint »" << false;
+        QTest::newRow("sans portees")
+            << avecOAuth2("\"authorization_endpoint\": \"https://a.exemple/a\", \"token_endpoint\": \"https://a.exemple/t\"")
+            << "« scopes »" << false;
+        QTest::newRow("portee avec blanc")
+            << avecOAuth2("\"authorization_endpoint\": \"https://a.exemple/a\", \"token_endpoint\": \"https://a.exemple/t\", \"scopes\": {\"pop3\": [\"a b\"]}")
+            << "« scopes.pop3 »" << false;
+        QTest::newRow("client en nombre")
+            << avecOAuth2("\"authorization_endpoint\": \"https://a.exemple/a\", \"token_endpoint\": \"https://a.exemple/t\", \"client_id\": 3, \"scopes\": {}")
+            << "« client_id »" << false;
+    }
+
+    void formeOAuth2()
+    {
+        QFETCH(QByteArray, objet);
+        QFETCH(QString, erreur);
+        QFETCH(bool, garde);
+        if (erreur.isEmpty() && !garde)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^vigipost : fournisseurs, entrée « un » : la connexion "
+                                                                   "par autorisation est ignorée \\(l'adresse <http://")));
+        else
+            QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QString raison;
+        const auto fournisseurs = Fournisseurs::lire(fichierAvec(ServeurCorrect, objet), raison);
+        if (!erreur.isEmpty()) {
+            QVERIFY(!fournisseurs);
+            QVERIFY2(raison.contains(erreur), qPrintable(raison));
+            return;
+        }
+        QVERIFY2(fournisseurs, qPrintable(raison));
+        QVERIFY(fournisseurs->first().imap);
+        QCOMPARE(bool(fournisseurs->first().oauth2), garde);
+    }
+
+    // A local authorization server, as a test or an organisation declares it, read whole.
+    void autorisationLocale()
+    {
+        QString raison;
+        const auto fournisseurs = Fournisseurs::lire(fichierAvec(ServeurCorrect, avecOAuth2(OAuth2Local)), raison);
+        QVERIFY2(fournisseurs, qPrintable(raison));
+        const ParametresOAuth2 oauth2 = *fournisseurs->first().oauth2;
+        QCOMPARE(oauth2.autorisation, QUrl(QStringLiteral("http://127.0.0.1:8080/autoriser")));
+        QCOMPARE(oauth2.jeton, QUrl(QStringLiteral("http://[::1]:8080/jeton")));
+        QVERIFY(oauth2.appareil.isEmpty());
+        QCOMPARE(oauth2.identifiantClient, QStringLiteral("mon-id"));
+        QCOMPARE(oauth2.porteesImap, (QStringList{"a", "b"}));
+        QCOMPARE(oauth2.porteesPop3, QStringList{"c"});
+        QCOMPARE(oauth2.source, QStringLiteral("https://un.exemple/aide"));
+    }
+
+    // The user's file gives the client id this installation lacks, for a shipped provider.
+    void identifiantDansLeFichierDeLUtilisateur()
+    {
+        QTemporaryDir dossier;
+        QFile fichier(dossier.filePath(QStringLiteral("fournisseurs.json")));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write(R"({"fournisseurs": [{"id": "outlook", "nom": "Outlook.com", "domaines": ["outlook.fr"], "imap": {)"
+                      + ServeurCorrect + "}, " + avecOAuth2(OAuth2Local).chopped(2) + "}]}");
+        fichier.close();
+        const Fournisseurs fournisseurs = Fournisseurs::charger(FichierLivre, fichier.fileName());
+        QCOMPARE(fournisseurs.pourDomaine(QStringLiteral("outlook.fr"))->oauth2->identifiantClient, QStringLiteral("mon-id"));
+        QCOMPARE(texteSansIdentifiantApplication(QStringLiteral("Outlook.com")),
+                 QStringLiteral("Cette installation de Vigipost n'a pas d'identifiant d'application pour Outlook.com : "
+                                "consultez l'aide."));
     }
 
     // The user's entries replace the shipped ones of the same id, add new ones and come first

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void entreeDuTrousseauJamaisEcraseeParUnVide();
     void echecsVersLeFichier_data();
     void echecsVersLeFichier();
+    void jetonsDAutorisation();
 };
 
 namespace {
@@ -360,5 +361,33 @@ void TestTransfertTrousseau::echecsVersLeFichier()
     QCOMPARE(banc.reglage(), reglage);
 }
 
+// An account that signs in by authorization moves its refresh token, never a password it does
+// not have; one never approved has nothing to move, and nothing is missing.
+void TestTransfertTrousseau::jetonsDAutorisation()
+{
+    Banc banc;
+    const QByteArray autorisation = "[Outlook]\nserveur=outlook.office365.com\nutilisateur=jo@outlook.fr\npasse=\n"
+                                    "url=\nverification=OUI\nsecurite=SSL\nprotocole=IMAP\nauthentification=OAUTH2\n"
+                                    "fournisseur=outlook\njeton=M.R3_BAY.jeton\n\n"
+                                    "[Nouveau]\nserveur=outlook.office365.com\nutilisateur=an@outlook.fr\npasse=\n"
+                                    "url=\nverification=OUI\nsecurite=SSL\nauthentification=OAUTH2\nfournisseur=outlook\n";
+    banc.env.ecrireComptes(Comptes + "\n" + autorisation);
+    const QByteArray original = banc.env.lireComptes();
+    const QString cle = CleJetonTrousseau(banc.env.comptes.compte(QStringLiteral("Outlook")));
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau), QStringList());
+    QCOMPARE(banc.env.trousseau.entrees.value(cle), QStringLiteral("M.R3_BAY.jeton"));
+    QVERIFY(banc.env.comptes.LireIni(QStringLiteral("Outlook"), CleCompte::Jeton).isEmpty());
+    QVERIFY(!banc.env.trousseau.entrees.contains(CleTrousseau(banc.env.comptes.compte(QStringLiteral("Outlook")))));
+    QVERIFY(!banc.env.trousseau.entrees.contains(CleTrousseau(banc.env.comptes.compte(QStringLiteral("Nouveau")))));
+    QCOMPARE(banc.env.trousseau.entrees.size(), 4);
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeFichier), QStringList());
+    QCOMPARE(banc.reglage(), QStringLiteral("0"));
+    QCOMPARE(banc.env.lireComptes(), original);
+    QVERIFY(banc.env.trousseau.entrees.isEmpty());
+}
+
 QTEST_GUILESS_MAIN(TestTransfertTrousseau)
+
 #include "tst_transferttrousseau.moc"

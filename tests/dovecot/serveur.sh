@@ -28,6 +28,14 @@
 # a double quote and a backslash as well in the password (UTF-8). Dovecot's user file cannot
 # hold a double quote or a backslash in a user name.
 #
+# Sign-in by authorization (OAuth2), for the same users, when the environment gives
+# DOVECOT_OAUTH2_INTROSPECTION, the address of a token introspection endpoint (RFC 7662, form
+# "token=...", answer {"active": true, "username": "<user>"}): Dovecot then accepts the SASL
+# mechanisms of DOVECOT_OAUTH2_MECANISMES ("oauthbearer xoauth2" by default) with the tokens that
+# endpoint says are active for that user, and still the passwords above with PLAIN and LOGIN.
+# DOVECOT_IMAP_SANS_SASL_IR=1 leaves SASL-IR out of the IMAP capabilities (initial responses are
+# still understood).
+#
 # Exit status: 0 on success, 77 when Dovecot is not installed (callers skip), 1 on any failure
 # (the end of Dovecot's log is then printed). Works as root (port 110 included) and as an
 # ordinary user (ports above 1023).
@@ -139,6 +147,28 @@ ssl_key = <${VIGIPOST_DOVECOT_CLE:-$dossier/tls/local.key}"
 }"
     fi
 
+    # Passwords through PLAIN and LOGIN only when tokens are offered beside them.
+    local mecanismes=plain reglages_oauth2="" limite_passe=""
+    if [[ -n "${DOVECOT_OAUTH2_INTROSPECTION:-}" ]]; then
+        mecanismes="plain ${DOVECOT_OAUTH2_MECANISMES:-oauthbearer xoauth2}"
+        cat > "$dossier/oauth2.conf" <<OAUTH2
+introspection_mode = post
+introspection_url = $DOVECOT_OAUTH2_INTROSPECTION
+force_introspection = yes
+username_attribute = username
+active_attribute = active
+active_value = true
+OAUTH2
+        limite_passe="  mechanisms = plain"
+        reglages_oauth2="passdb {
+  driver = oauth2
+  mechanisms = ${DOVECOT_OAUTH2_MECANISMES:-oauthbearer xoauth2}
+  args = $dossier/oauth2.conf
+}"
+    fi
+    local capacites_imap=""
+    [[ "${DOVECOT_IMAP_SANS_SASL_IR:-}" == 1 ]] && capacites_imap="imap_capability = IMAP4rev1 LOGIN-REFERRALS ID ENABLE IDLE LITERAL+"
+
     cat > "$dossier/dovecot.conf" <<CONF
 protocols = $protocoles
 listen = 127.0.0.1
@@ -148,7 +178,8 @@ instance_name = vigipost-$(basename "$dossier")
 log_path = $dossier/dovecot.log
 $reglages_tls
 disable_plaintext_auth = no
-auth_mechanisms = plain
+auth_mechanisms = $mecanismes
+$capacites_imap
 # Any character in a user name: the tests log in with names that need quoting.
 auth_username_chars =
 auth_failure_delay = 0
@@ -161,9 +192,11 @@ mail_uid = $uid
 mail_gid = $gid
 mail_location = maildir:~/Maildir
 pop3_uidl_format = %08Xu%08Xv
+$reglages_oauth2
 passdb {
   driver = passwd-file
   args = scheme=PLAIN $dossier/utilisateurs
+$limite_passe
 }
 userdb {
   driver = static

@@ -46,12 +46,18 @@ QString DovecotTest::arreter()
 int DovecotTest::script(const QStringList &arguments, QString &sortie) const
 {
     QProcess processus;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     if (!certificat.isEmpty()) {
-        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
         environnement.insert(QStringLiteral("VIGIPOST_DOVECOT_CERTIFICAT"), certificat);
         environnement.insert(QStringLiteral("VIGIPOST_DOVECOT_CLE"), cle);
-        processus.setProcessEnvironment(environnement);
     }
+    if (!introspection.isEmpty())
+        environnement.insert(QStringLiteral("DOVECOT_OAUTH2_INTROSPECTION"), introspection.toString());
+    if (!mecanismesOAuth2.isEmpty())
+        environnement.insert(QStringLiteral("DOVECOT_OAUTH2_MECANISMES"), mecanismesOAuth2);
+    if (imapSansSaslIr)
+        environnement.insert(QStringLiteral("DOVECOT_IMAP_SANS_SASL_IR"), QStringLiteral("1"));
+    processus.setProcessEnvironment(environnement);
     processus.setProcessChannelMode(QProcess::MergedChannels);
     processus.start(QStringLiteral(VIGIPOST_SERVEUR_DOVECOT), arguments);
     if (!processus.waitForFinished(60000)) {

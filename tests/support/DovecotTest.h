@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 // A private Dovecot for one test program (tests/dovecot/serveur.sh), on free loopback ports:
 // POP3 with STLS, POP3 over TLS, IMAP with STARTTLS and IMAP over TLS.
@@ -17,6 +18,13 @@ public:
 
     // A path in the server's folder ("tls/autorite.pem", "boites").
     QString chemin(const QString &nom) const { return m_dossier.filePath(nom); }
+
+    // Set before demarrer(): sign-in by tokens that this introspection endpoint says are active,
+    // through these SASL mechanisms ("" for OAUTHBEARER and XOAUTH2), and IMAP without SASL-IR in
+    // its capabilities. An empty address leaves passwords alone.
+    QUrl introspection;
+    QString mecanismesOAuth2;
+    bool imapSansSaslIr = false;
 
     // Set before demarrer() to listen there; those left at 0 are free ports chosen by it.
     quint16 port = 0;
