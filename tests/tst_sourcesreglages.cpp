@@ -191,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QString, hote);
         QFETCH(QString, fournisseur);
         Fournisseur sansMx{QStringLiteral("sans-mx"), QStringLiteral("Sans MX"), {}, {QStringLiteral("sans.test")},
-                           {}, false, ServeurFournisseur{}, std::nullopt};
+                           {}, false, ServeurFournisseur{}, std::nullopt, std::nullopt};
         Fournisseur hebergeur = sansMx;
         hebergeur.id = QStringLiteral("hebergeur");
         hebergeur.nom = QStringLiteral("Hébergeur");
