@@ -106,6 +106,8 @@ void DialogueImap::traiterReponse(const QByteArray &reponse)
     } else if (reponse.startsWith('+')) {
         if (!m_morceauxRestants.isEmpty())
             m_liaison.envoyer(m_morceauxRestants.takeFirst());
+        else if (m_etape == Etape::Commande)
+            suiteDemandee();
     } else if (!m_etiquette.isEmpty() && reponse.startsWith(m_etiquette + ' ')) {
         const QByteArray etat = reponse.mid(m_etiquette.size() + 1);
         m_codeDeRefus = etat.mid(etat.indexOf(' ') + 1);
@@ -125,10 +127,12 @@ void DialogueImap::reponseNonEtiquetee(const QByteArray &reponse)
             // A server that logs in without a password is not one this account knows.
             terminer(QStringLiteral(" [ERREUR: serveur inconnu]"));
         }
-    } else if (commencePar(reponse, "STATUS ")) {
-        lireStatut(reponse);
     } else if (commencePar(reponse, "BYE") && m_etape != Etape::Deconnexion) {
         terminer(QStringLiteral(" [ERREUR: connexion fermée par le serveur]"));
+    } else if (m_etape == Etape::Commande) {
+        reponseALaCommande(reponse);
+    } else if (commencePar(reponse, "STATUS ")) {
+        lireStatut(reponse);
     }
 }
 
@@ -149,9 +153,7 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
         break;
     case Etape::Connexion:
         if (acceptee)
-            envoyer(nouveauxDemandes() ? "STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)"
-                                       : "STATUS INBOX (MESSAGES UNSEEN)",
-                    Etape::Statut);
+            connecte();
         else
             terminer(texteDuCodeDeReponse(m_codeDeRefus).value_or(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]")));
         break;
@@ -166,7 +168,21 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
     case Etape::Deconnexion:
         terminerAvecLeStatut();
         break;
+    case Etape::Commande:
+        commandeTerminee(acceptee);
+        break;
     }
+}
+
+void DialogueImap::connecte()
+{
+    envoyer(nouveauxDemandes() ? "STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)" : "STATUS INBOX (MESSAGES UNSEEN)",
+            Etape::Statut);
+}
+
+void DialogueImap::envoyerCommande(const QByteArray &commande)
+{
+    envoyer(commande, Etape::Commande);
 }
 
 void DialogueImap::chiffrementEtabli()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/AnnonceNouveaux.h"
+#include "check/ConnexionsImmediates.h"
 #include "store/FichierComptes.h"
 
 #include <QObject>
@@ -28,6 +29,8 @@ public:
 
     // Tests use a loopback server and a short dialogue limit.
     DialogueCompte &dialogue() { return *m_dialogue; }
+    // The immediate mode's connections; tests give them a clock and a loopback server.
+    ConnexionsImmediates &immediat() { return m_immediat; }
     // The wall clock in milliseconds; tests move it by hand.
     void setHorloge(std::function<qint64()> horloge) { m_horloge = std::move(horloge); }
 
@@ -40,8 +43,9 @@ public:
 
     // "Vérifier les messages": checking resumes and the next tick decides.
     void verifierMaintenant();
-    // "Désactiver la vérification": while false, ticks count nothing.
-    void setVerificationActive(bool active) { m_verificationActive = active; }
+    // "Désactiver la vérification": while false, ticks count nothing and the immediate mode's
+    // connections are closed.
+    void setVerificationActive(bool active);
     bool VerificationActive() const { return m_verificationActive; }
 
     // The interval in seconds (the setting in minutes times 60); the counter is kept.
@@ -50,6 +54,10 @@ public:
     qint32 CompteurVerification() const { return m_compteurVerification; }
     qint32 TotalMessages() const { return m_totalMessages; }
     bool cycleEnCours() const { return m_cycleEnCours; }
+
+public Q_SLOTS:
+    // The computer woke up or the network came back: the immediate mode's connections reopen.
+    void reouvrirConnexions() { m_immediat.reouvrirConnexions(); }
 
 Q_SIGNALS:
     // Both result lists are emptied at the start of a cycle.
@@ -70,7 +78,13 @@ private:
     void VerifierComptes();
     void verifierCompteSuivant();
     void finDialogue();
+    void ajouterLigne(const QString &section, const QString &resultat, qint32 nombre);
     void finDecision();
+    // The immediate mode follows the account file's IMAP accounts when its setting is on.
+    void suivreComptesImmediats();
+    // A connection of the immediate mode read its account's count, or lost it: the line is
+    // replaced at once, and the window slides in when the account has new messages.
+    void resultatImmediat(const QString &section);
 
     ConnexionInternet &m_connexion;
     FichierComptes &m_comptes;
@@ -95,4 +109,16 @@ private:
     // This cycle tells only what is new (the setting, read when the cycle starts).
     bool m_nouveauxSeulement = false;
     AnnonceNouveaux m_annonce;
+    ConnexionsImmediates m_immediat;
+    // The lines of the last cycle, kept to show them again when one of them changes.
+    struct LigneCompte
+    {
+        QString section;
+        // The account's name, with a star when it has a web address.
+        QString nom;
+        QString resultat;
+        QString adresse;
+        qint32 nombre = 0;
+    };
+    QList<LigneCompte> m_lignes;
 };

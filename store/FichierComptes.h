@@ -39,6 +39,7 @@ struct Compte
     QString protocole;
 
     bool aVerifier() const { return verification == CleCompte::Oui; }
+    bool operator==(const Compte &) const = default;
 };
 
 // The account file config.ini: a private-profile (INI) file in Windows-1252 with CR LF line ends.
