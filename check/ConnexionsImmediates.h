@@ -39,6 +39,7 @@ public:
     // The account's connection, none when it has none; the count is current once its state is
     // Connectee.
     const SurveillanceImmediate *surveillance(const QString &section) const { return m_surveillances.value(section); }
+    SurveillanceImmediate *surveillance(const QString &section) { return m_surveillances.value(section); }
     bool connectee(const QString &section) const;
 
 public Q_SLOTS:
