@@ -6,8 +6,8 @@
 // open. Run: bench_immediat [deliveries, at least 20] [seconds at rest] (Dovecot must be
 // installed).
 
-#include "app/ConnexionInternet.h"
 #include "app/TrousseauSysteme.h"
+#include "bench/ConnexionPresente.h"
 #include "check/Planificateur.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/FichierComptes.h"
@@ -27,14 +27,6 @@
 #include <ctime>
 
 namespace {
-
-class ConnexionPresente : public ConnexionInternet
-{
-public:
-    bool ConnexionConfiguree() override { return true; }
-    bool ConnexionActive() override { return true; }
-    void ActiverConnexion() override {}
-};
 
 double cpuMs()
 {

@@ -1,5 +1,6 @@
 #include "check/DialogueImmediat.h"
 #include "store/FichierComptes.h"
+#include "tests/support/ScriptsImmediats.h"
 #include "tests/support/ServeurPop3Scripte.h"
 
 #include <QSignalSpy>
@@ -23,14 +24,13 @@ private Q_SLOTS:
 
 namespace {
 
-const QString Statut = QStringLiteral("STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)");
+using ScriptsImmediats::lecture;
+using ScriptsImmediats::Statut;
 
 // Up to the first IDLE accepted: 1 unread message, UIDNEXT 10.
 QString ouverture(const QString &capacites = QStringLiteral("IMAP4rev1 IDLE"))
 {
-    return QStringLiteral("S: * OK [CAPABILITY IMAP4rev1 IDLE] IMAP pret\nC: a1 LOGIN \"alice\" \"secret\"\n"
-                          "S: a1 OK connecte\nC: a2 CAPABILITY\nS: * CAPABILITY %1\nS: a2 OK\n")
-        .arg(capacites);
+    return ScriptsImmediats::ouverture(QStringLiteral("alice"), QStringLiteral("secret"), capacites);
 }
 
 const QString Selection = QStringLiteral("C: a3 EXAMINE INBOX\nS: * 2 EXISTS\nS: * FLAGS (\\Seen)\n"
@@ -38,18 +38,6 @@ const QString Selection = QStringLiteral("C: a3 EXAMINE INBOX\nS: * 2 EXISTS\nS:
                                          "S: * STATUS INBOX (MESSAGES 2 UNSEEN 1 UIDNEXT 10 UIDVALIDITY 7)\nS: a4 OK\n"
                                          "C: a5 IDLE\nS: + idling\n")
                               .arg(Statut);
-
-// The count read again, then the next IDLE.
-QString relecture(int etiquette, int nonLus, int suivant)
-{
-    return QStringLiteral("C: a%1 %2\nS: * STATUS INBOX (MESSAGES 3 UNSEEN %3 UIDNEXT %4 UIDVALIDITY 7)\nS: a%1 OK\n"
-                          "C: a%5 IDLE\nS: + idling")
-        .arg(etiquette)
-        .arg(Statut)
-        .arg(nonLus)
-        .arg(suivant)
-        .arg(etiquette + 1);
-}
 
 Compte compte(quint16 port)
 {
@@ -64,23 +52,23 @@ void TestDialogueImmediat::changementPendantLaVeille_data()
     QTest::addColumn<QString>("suite");
     QTest::addColumn<qint32>("nonLus");
 
-    QTest::newRow("nouveau message") << QStringLiteral("S: * 3 EXISTS\nS: * 1 RECENT\nC: DONE\nS: a5 OK\n") + relecture(6, 2, 11)
+    QTest::newRow("nouveau message") << QStringLiteral("S: * 3 EXISTS\nS: * 1 RECENT\nC: DONE\nS: a5 OK\n") + lecture(6, 2, 11)
                                      << 2;
     QTest::newRow("message lu ailleurs") << QStringLiteral("S: * 1 FETCH (FLAGS (\\Seen))\nC: DONE\nS: a5 OK\n")
-                                                + relecture(6, 0, 10)
+                                                + lecture(6, 0, 10)
                                          << 0;
-    QTest::newRow("message effacé") << QStringLiteral("S: * 1 EXPUNGE\nC: DONE\nS: a5 OK\n") + relecture(6, 0, 10) << 0;
+    QTest::newRow("message effacé") << QStringLiteral("S: * 1 EXPUNGE\nC: DONE\nS: a5 OK\n") + lecture(6, 0, 10) << 0;
     // Many servers end an IDLE on their own after a while: the count is read and IDLE starts anew.
-    QTest::newRow("veille finie par le serveur") << QStringLiteral("S: a5 OK IDLE fini\n") + relecture(6, 1, 10) << 1;
+    QTest::newRow("veille finie par le serveur") << QStringLiteral("S: a5 OK IDLE fini\n") + lecture(6, 1, 10) << 1;
     // Two news in a row end the IDLE once.
     QTest::newRow("deux changements") << QStringLiteral("S: * 3 EXISTS\nS: * 4 EXISTS\nC: DONE\nS: a5 OK\n")
-                                                + relecture(6, 3, 12)
+                                                + lecture(6, 3, 12)
                                       << 3;
     QTest::newRow("changement pendant la lecture")
         << QStringLiteral("S: * 3 EXISTS\nC: DONE\nS: a5 OK\nC: a6 %1\nS: * 4 EXISTS\n"
                           "S: * STATUS INBOX (MESSAGES 3 UNSEEN 2 UIDNEXT 11 UIDVALIDITY 7)\nS: a6 OK\n")
                    .arg(Statut)
-               + relecture(7, 3, 12)
+               + lecture(7, 3, 12)
         << 3;
 }
 
@@ -180,7 +168,7 @@ void TestDialogueImmediat::delaiSuspenduPendantLaVeille()
 // A renewal or "Vérifier": DONE, the count again and IDLE anew, on the same connection.
 void TestDialogueImmediat::relire()
 {
-    ServeurPop3Scripte serveur({ouverture() + Selection + QStringLiteral("C: DONE\nS: a5 OK\n") + relecture(6, 1, 10)});
+    ServeurPop3Scripte serveur({ouverture() + Selection + QStringLiteral("C: DONE\nS: a5 OK\n") + lecture(6, 1, 10)});
     DialogueImmediat dialogue;
     QSignalSpy lus(&dialogue, &DialogueImmediat::nombreLu);
     QSignalSpy veille(&dialogue, &DialogueImmediat::veilleCommencee);

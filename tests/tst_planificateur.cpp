@@ -2,6 +2,7 @@
 #include "check/Planificateur.h"
 #include "check/SurveillanceImmediate.h"
 #include "tests/support/EnvironnementTest.h"
+#include "tests/support/ScriptsImmediats.h"
 #include "tests/support/ServeurPop3Scripte.h"
 
 #include <QFile>
@@ -118,26 +119,10 @@ const QString DialogueImapPeriodique = QStringLiteral(
     "S: * OK\nC: a1 LOGIN \"a\" \"secret-a\"\nS: a1 OK\nC: a2 STATUS INBOX (MESSAGES UNSEEN)\n"
     "S: * STATUS INBOX (MESSAGES 2 UNSEEN 1)\nS: a2 OK\nC: a3 LOGOUT\nS: a3 OK");
 
-const QString StatutImmediat = QStringLiteral("STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)");
-
 // The immediate mode's connection for that account, up to the capabilities.
 QString ouvertureImmediate(const QString &capacites)
 {
-    return QStringLiteral("S: * OK\nC: a1 LOGIN \"a\" \"secret-a\"\nS: a1 OK\nC: a2 CAPABILITY\nS: * CAPABILITY %1\n"
-                          "S: a2 OK\n")
-        .arg(capacites);
-}
-
-// A count read on it under tag `etiquette`, then IDLE accepted.
-QString lectureImmediate(int etiquette, int nonLus, int suivant)
-{
-    return QStringLiteral("C: a%1 %2\nS: * STATUS INBOX (MESSAGES 3 UNSEEN %3 UIDNEXT %4 UIDVALIDITY 7)\nS: a%1 OK\n"
-                          "C: a%5 IDLE\nS: + idling\n")
-        .arg(etiquette)
-        .arg(StatutImmediat)
-        .arg(nonLus)
-        .arg(suivant)
-        .arg(etiquette + 1);
+    return ScriptsImmediats::ouverture(QStringLiteral("a"), QStringLiteral("secret-a"), capacites);
 }
 
 }
@@ -738,11 +723,11 @@ QTEST_GUILESS_MAIN(TestPlanificateur)
 void TestPlanificateur::modeImmediat()
 {
     const QString connexion = ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE"))
-                              + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK [READ-ONLY]\n") + lectureImmediate(4, 1, 10)
-                              + QStringLiteral("PAUSE\nS: * 3 EXISTS\nC: DONE\nS: a5 OK\n") + lectureImmediate(6, 2, 11)
+                              + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK [READ-ONLY]\n") + ScriptsImmediats::lecture(4, 1, 10)
+                              + QStringLiteral("PAUSE\nS: * 3 EXISTS\nC: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 2, 11)
                               + QStringLiteral("PAUSE\nS: * 1 FETCH (FLAGS (\\Seen))\nC: DONE\nS: a7 OK\n")
-                              + lectureImmediate(8, 1, 11) + QStringLiteral("C: DONE\nS: a9 OK\n")
-                              + lectureImmediate(10, 1, 11);
+                              + ScriptsImmediats::lecture(8, 1, 11) + QStringLiteral("C: DONE\nS: a9 OK\n")
+                              + ScriptsImmediats::lecture(10, 1, 11);
     Banc banc({DialogueImapPeriodique, connexion});
     banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
     banc.env.ecrireComptes(CompteImap);
@@ -804,7 +789,7 @@ void TestPlanificateur::modeImmediatSansIdle_data()
                             + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\nC: a4 %1\n"
                                              "S: * STATUS INBOX (MESSAGES 2 UNSEEN 1 UIDNEXT 3 UIDVALIDITY 7)\n"
                                              "S: a4 OK\nC: a5 IDLE\nS: a5 NO non\nC: a6 LOGOUT\nS: a6 OK")
-                                  .arg(StatutImmediat),
+                                  .arg(ScriptsImmediats::Statut),
                         DialogueImapPeriodique});
     QTest::newRow("réglage éteint") << "0" << QStringList({DialogueImapPeriodique, DialogueImapPeriodique});
 }

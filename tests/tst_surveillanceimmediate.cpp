@@ -1,4 +1,5 @@
 #include "check/SurveillanceImmediate.h"
+#include "tests/support/ScriptsImmediats.h"
 #include "tests/support/ServeurPop3Scripte.h"
 
 #include <QSignalSpy>
@@ -21,17 +22,13 @@ private Q_SLOTS:
 
 namespace {
 
-const QString Statut = QStringLiteral("STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)");
+using ScriptsImmediats::Statut;
 
 // Login up to the first IDLE accepted, with `nonLus` unread messages.
 QString ouverture(int nonLus = 1)
 {
-    return QStringLiteral("S: * OK IMAP pret\nC: a1 LOGIN \"alice\" \"secret\"\nS: a1 OK\nC: a2 CAPABILITY\n"
-                          "S: * CAPABILITY IMAP4rev1 IDLE\nS: a2 OK\nC: a3 EXAMINE INBOX\nS: a3 OK\nC: a4 %1\n"
-                          "S: * STATUS INBOX (MESSAGES 2 UNSEEN %2 UIDNEXT 10 UIDVALIDITY 7)\nS: a4 OK\n"
-                          "C: a5 IDLE\nS: + idling\n")
-        .arg(Statut)
-        .arg(nonLus);
+    return ScriptsImmediats::ouverture(QStringLiteral("alice"), QStringLiteral("secret"), QStringLiteral("IMAP4rev1 IDLE"))
+           + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\n") + ScriptsImmediats::lecture(4, nonLus, 10);
 }
 
 Compte compte(quint16 port)
@@ -46,10 +43,7 @@ using Etat = SurveillanceImmediate::Etat;
 
 void TestSurveillanceImmediate::renouvellement()
 {
-    ServeurPop3Scripte serveur({ouverture() + QStringLiteral("C: DONE\nS: a5 OK\nC: a6 %1\n"
-                                                             "S: * STATUS INBOX (MESSAGES 2 UNSEEN 1 UIDNEXT 10 "
-                                                             "UIDVALIDITY 7)\nS: a6 OK\nC: a7 IDLE\nS: + idling")
-                                                  .arg(Statut)});
+    ServeurPop3Scripte serveur({ouverture() + QStringLiteral("C: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 1, 10)});
     qint64 temps = 1000000;
     SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
     QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
@@ -138,8 +132,9 @@ void TestSurveillanceImmediate::attentesCroissantes()
 // Without IDLE the account stays with the periodic checks: no line of its own, no new attempt.
 void TestSurveillanceImmediate::sansIdle()
 {
-    ServeurPop3Scripte serveur({QStringLiteral("S: * OK\nC: a1 LOGIN \"alice\" \"secret\"\nS: a1 OK\nC: a2 CAPABILITY\n"
-                                               "S: * CAPABILITY IMAP4rev1\nS: a2 OK\nC: a3 LOGOUT\nS: a3 OK")});
+    ServeurPop3Scripte serveur({ScriptsImmediats::ouverture(QStringLiteral("alice"), QStringLiteral("secret"),
+                                                            QStringLiteral("IMAP4rev1"))
+                                + QStringLiteral("C: a3 LOGOUT\nS: a3 OK")});
     qint64 temps = 1000000;
     SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
     QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
