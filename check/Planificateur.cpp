@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -148,6 +149,11 @@ void Planificateur::verifierCompteSuivant()
         m_annonce.finCycle(m_comptes.comptes());
     suivreComptesImmediats();
     finDecision();
+    const QStringList enAttente = std::exchange(m_resultatsEnAttente, {});
+    for (const QString &section : enAttente) {
+        if (m_immediat.surveillance(section))
+            resultatImmediat(section);
+    }
 }
 
 void Planificateur::finDialogue()
@@ -191,6 +197,11 @@ void Planificateur::suivreComptesImmediats()
 
 void Planificateur::resultatImmediat(const QString &section)
 {
+    if (m_cycleEnCours) {
+        if (!m_resultatsEnAttente.contains(section))
+            m_resultatsEnAttente.append(section);
+        return;
+    }
     const SurveillanceImmediate &surveillance = *m_immediat.surveillance(section);
     qint32 nouveaux = 0;
     QString resultat = surveillance.TexteResultat();
@@ -203,9 +214,6 @@ void Planificateur::resultatImmediat(const QString &section)
         if (surveillance.premiereLecture())
             nouveaux = 0;
     }
-    // A cycle under way shows the count when it reaches the account.
-    if (m_cycleEnCours)
-        return;
     const auto ligne = std::find_if(m_lignes.begin(), m_lignes.end(),
                                     [&section](const LigneCompte &l) { return l.section == section; });
     if (ligne == m_lignes.end())

@@ -54,6 +54,10 @@ public:
     qint32 CompteurVerification() const { return m_compteurVerification; }
     qint32 TotalMessages() const { return m_totalMessages; }
     bool cycleEnCours() const { return m_cycleEnCours; }
+    // The immediate mode follows the account file's IMAP accounts while its setting is on and
+    // checking is active, and closes every connection otherwise; done at the end of each cycle,
+    // and at once when the settings are saved.
+    void suivreComptesImmediats();
 
 public Q_SLOTS:
     // The computer woke up or the network came back: the immediate mode's connections reopen.
@@ -80,8 +84,6 @@ private:
     void finDialogue();
     void ajouterLigne(const QString &section, const QString &resultat, qint32 nombre);
     void finDecision();
-    // The immediate mode follows the account file's IMAP accounts when its setting is on.
-    void suivreComptesImmediats();
     // A connection of the immediate mode read its account's count, or lost it: the line is
     // replaced at once, and the window slides in when the account has new messages.
     void resultatImmediat(const QString &section);
@@ -121,4 +123,7 @@ private:
         qint32 nombre = 0;
     };
     QList<LigneCompte> m_lignes;
+    // The accounts whose connection read a count while a cycle was under way: their lines change
+    // once it has ended.
+    QStringList m_resultatsEnAttente;
 };

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void modeImmediat();
     void modeImmediatSansIdle_data();
     void modeImmediatSansIdle();
+    void modeImmediatEteint();
+    void modeImmediatPendantUnCycle();
 };
 
 namespace {
@@ -818,5 +820,58 @@ void TestPlanificateur::modeImmediatSansIdle()
     QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")), QStringList({"ligne Imap [1 message non lu] | xxx"}));
     QCOMPARE(banc.serveur.nombreConnexions(), int(scripts.size()));
     QTRY_VERIFY(banc.serveur.connexionFermee(int(scripts.size()) - 1));
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+// The setting turned off closes the connections at once, without waiting for the next cycle.
+void TestPlanificateur::modeImmediatEteint()
+{
+    Banc banc({DialogueImapPeriodique, ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE"))
+                                           + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\n")
+                                           + ScriptsImmediats::lecture(4, 1, 10)});
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
+    banc.env.ecrireComptes(CompteImap);
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
+
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("0"));
+    banc.planificateur.suivreComptesImmediats();
+    QVERIFY(!banc.planificateur.immediat().connectee(QStringLiteral("Imap")));
+    QTRY_VERIFY(banc.serveur.connexionFermee(1));
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+// A count read while a cycle is under way changes the line once the cycle has ended.
+void TestPlanificateur::modeImmediatPendantUnCycle()
+{
+    QString popEnAttente = session(QStringLiteral("p"), QStringLiteral("secret-p"), QStringLiteral("+OK 0 0"));
+    popEnAttente.replace(QStringLiteral("C: STAT\nS:"), QStringLiteral("C: STAT\nPAUSE\nS:"));
+    Banc banc({DialogueImapPeriodique, session(QStringLiteral("p"), QStringLiteral("secret-p"), QStringLiteral("+OK 0 0")),
+               ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE")) + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\n")
+                   + ScriptsImmediats::lecture(4, 1, 10) + QStringLiteral("PAUSE\nS: * 3 EXISTS\nC: DONE\nS: a5 OK\n")
+                   + ScriptsImmediats::lecture(6, 2, 11),
+               popEnAttente});
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
+    banc.env.ecrireComptes(CompteImap + section("Pop", "p", "secret-p", "", "OUI"));
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
+    QTRY_VERIFY(banc.serveur.recu(2).endsWith("a5 IDLE\r\n"));
+
+    banc.planificateur.setIntervalleVerification(1);
+    banc.planificateur.LancerVerification();
+    QTRY_VERIFY(banc.serveur.recu(3).endsWith("STAT\r\n"));
+    banc.serveur.reprendre(2);
+    QTRY_VERIFY_WITH_TIMEOUT(banc.serveur.recu(2).endsWith("a7 IDLE\r\n"), 10000);
+    QVERIFY(banc.planificateur.cycleEnCours());
+
+    banc.journal.lignes.clear();
+    banc.serveur.reprendre(3);
+    QVERIFY(banc.cycleTermine());
+    QTRY_COMPARE(banc.journal.lignes.filter(QStringLiteral("ligne Imap")).value(0),
+                 QStringLiteral("ligne Imap [2 messages non lus] | xxx"));
+    QCOMPARE(banc.journal.lignes.last(), QStringLiteral("glissement"));
+    QCOMPARE(banc.planificateur.TotalMessages(), 2);
     QCOMPARE(banc.serveur.ecart(), QString());
 }

@@ -360,6 +360,7 @@ void PageParametres::enregistrer()
     ecrireReglage(CleReglage::ConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
     ecrireReglage(CleReglage::NouveauxSeulement, drapeau(chkNouveauxSeulement->isChecked()));
     ecrireReglage(CleReglage::Immediat, drapeau(chkImmediat->isChecked()));
+    m_fenetre.planificateur().suivreComptesImmediats();
 
     QStringList echecs;
     if (!reglagesEcrits)
