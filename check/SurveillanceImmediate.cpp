@@ -58,7 +58,6 @@ void SurveillanceImmediate::connecter(const Compte &compte)
     // Queued: the dialogue goes once its own handlers have returned.
     connect(dialogue, &DialogueImmediat::termine, this, &SurveillanceImmediate::dialogueTermine, Qt::QueuedConnection);
     m_derniereActivite = m_horloge();
-    m_premiereLecture = true;
     dialogue->demarrer(compte);
 }
 

@@ -178,7 +178,7 @@ void PageParametres::construire()
     chkImmediat = caseACocher(this, QStringLiteral("M'avertir dès l'arrivée d'un message (comptes IMAP)"),
                               QStringLiteral("Garder une connexion ouverte avec chaque serveur IMAP qui le permet "
                                              "(IDLE), pour annoncer un message dès son arrivée"),
-                              4215, 4395, 195);
+                              4215, 4575, 195);
     ajouterLigne(this, 4440, 120, 4560);
     chkDemarrage = caseACocher(this, QStringLiteral("Activer le programme au démarrage de l'ordinateur"),
                                QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4500,
