@@ -1,4 +1,7 @@
+#include "check/DialogueCompte.h"
 #include "check/SurveillanceImmediate.h"
+#include "store/CleTrousseau.h"
+#include "tests/support/FauxTrousseau.h"
 #include "tests/support/ScriptsImmediats.h"
 #include "tests/support/ServeurPop3Scripte.h"
 
@@ -18,6 +21,8 @@ private Q_SLOTS:
     void serveurMuet();
     void attentesCroissantes();
     void sansIdle();
+    void passeDuTrousseau_data();
+    void passeDuTrousseau();
 };
 
 namespace {
@@ -147,6 +152,44 @@ void TestSurveillanceImmediate::sansIdle()
     surveillance.ouvrir();
     QCOMPARE(surveillance.etat(), Etat::SansIdle);
     QCOMPARE(serveur.nombreConnexions(), 1);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+void TestSurveillanceImmediate::passeDuTrousseau_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("panne");
+    QTest::addColumn<QString>("texte");
+
+    QTest::newRow("passe lu") << true << QString() << " [1 message non lu]";
+    QTest::newRow("passe absent") << false << QString() << DialogueCompte::TextePasseAbsentDuTrousseau;
+    QTest::newRow("trousseau verrouillé") << true << "verrouillé" << DialogueCompte::TexteTrousseauInaccessible;
+}
+
+// An account without a password in the file logs in with the keyring's; without one nothing is
+// sent, and the line says why.
+void TestSurveillanceImmediate::passeDuTrousseau()
+{
+    QFETCH(bool, present);
+    QFETCH(QString, panne);
+    QFETCH(QString, texte);
+
+    ServeurPop3Scripte serveur({ouverture()});
+    Compte sansPasse = compte(serveur.port());
+    sansPasse.passe.clear();
+    FauxTrousseau trousseau;
+    if (present)
+        trousseau.entrees.insert(CleTrousseau(sansPasse), QStringLiteral("secret"));
+    trousseau.panne = panne;
+    qint64 temps = 1000000;
+    SurveillanceImmediate surveillance(sansPasse, [&temps] { return temps; });
+    surveillance.setTrousseau(&trousseau);
+    QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
+    surveillance.ouvrir();
+
+    QVERIFY(resultats.wait(10000));
+    QCOMPARE(surveillance.TexteResultat(), texte);
+    QCOMPARE(serveur.nombreConnexions(), present && panne.isEmpty() ? 1 : 0);
     QCOMPARE(serveur.ecart(), QString());
 }
 
