@@ -6,8 +6,8 @@
 // dialogue waits for a server that says nothing. Run: bench_verification (Dovecot must be
 // installed), or tests/trousseau/session.sh build/bench/bench_verification.
 
-#include "app/ConnexionInternet.h"
 #include "app/TrousseauSysteme.h"
+#include "bench/ConnexionPresente.h"
 #include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
@@ -29,14 +29,6 @@
 #include <ctime>
 
 namespace {
-
-class ConnexionPresente : public ConnexionInternet
-{
-public:
-    bool ConnexionConfiguree() override { return true; }
-    bool ConnexionActive() override { return true; }
-    void ActiverConnexion() override {}
-};
 
 struct Mesure
 {

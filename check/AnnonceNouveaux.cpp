@@ -41,10 +41,23 @@ QString AnnonceNouveaux::resultat(const Compte &compte, const DialogueCompte &di
         return texte;
 
     const qint32 nouveaux = m_suivi.nouveaux(cle, dialogue.nombreMessages(), dialogue.etatBoite());
+    m_nouveaux = m_nouveaux || nouveaux > 0;
+    return avecNouveaux(texte, nouveaux);
+}
+
+qint32 AnnonceNouveaux::nouveauxImmediats(const Compte &compte, qint32 nombre, const EtatBoite &etat)
+{
+    const QString cle = cleDeLaBoite(compte);
+    m_dernieresErreurs.insert(cle, QString());
+    const qint32 nouveaux = m_suivi.nouveaux(cle, nombre, etat);
+    m_suivi.enregistrer();
+    return nouveaux;
+}
+
+QString AnnonceNouveaux::avecNouveaux(const QString &texte, qint32 nouveaux)
+{
     if (nouveaux == 0)
         return texte;
-    m_nouveaux = true;
-    // " [3 messages reçus]" becomes " [3 messages reçus, dont 1 nouveau]".
     return texte.chopped(1) + QStringLiteral(", dont ") + QString::number(nouveaux)
            + (nouveaux > 1 ? QStringLiteral(" nouveaux]") : QStringLiteral(" nouveau]"));
 }

@@ -21,6 +21,11 @@ public:
     // The account's result text as its line shows it, once its dialogue has ended.
     QString resultat(const Compte &compte, const DialogueCompte &dialogue);
     bool aAnnoncer() const { return m_nouveaux || m_changement; }
+    // A count read outside the cycle, by a connection that stays open (the immediate mode): the
+    // messages new since the mailbox's last check, learnt and written at once.
+    qint32 nouveauxImmediats(const Compte &compte, qint32 nombre, const EtatBoite &etat);
+    // " [3 messages reçus]" becomes " [3 messages reçus, dont 1 nouveau]"; unchanged without news.
+    static QString avecNouveaux(const QString &texte, qint32 nouveaux);
     // The cycle has gone over `comptes`, the whole account file: what it learnt is written at
     // once, without the mailboxes that no account names any more.
     void finCycle(const QList<Compte> &comptes);

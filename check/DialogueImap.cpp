@@ -111,6 +111,8 @@ void DialogueImap::traiterReponse(const QByteArray &reponse)
         else if (m_etape == Etape::Authentification)
             // The server's account of a refused token: an empty line ends the exchange.
             m_liaison.envoyer(QByteArray());
+        else if (m_etape == Etape::Commande)
+            suiteDemandee();
     } else if (!m_etiquette.isEmpty() && reponse.startsWith(m_etiquette + ' ')) {
         const QByteArray etat = reponse.mid(m_etiquette.size() + 1);
         m_codeDeRefus = etat.mid(etat.indexOf(' ') + 1);
@@ -130,12 +132,14 @@ void DialogueImap::reponseNonEtiquetee(const QByteArray &reponse)
             // A server that logs in without a password is not one this account knows.
             terminer(QStringLiteral(" [ERREUR: serveur inconnu]"));
         }
-    } else if (commencePar(reponse, "STATUS ")) {
-        lireStatut(reponse);
     } else if (commencePar(reponse, "CAPABILITY ") && m_etape == Etape::Capacites) {
         lireCapacites(reponse);
     } else if (commencePar(reponse, "BYE") && m_etape != Etape::Deconnexion) {
         terminer(QStringLiteral(" [ERREUR: connexion fermée par le serveur]"));
+    } else if (m_etape == Etape::Commande) {
+        reponseALaCommande(reponse);
+    } else if (commencePar(reponse, "STATUS ")) {
+        lireStatut(reponse);
     }
 }
 
@@ -162,7 +166,7 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
         break;
     case Etape::Authentification:
         if (acceptee)
-            demanderStatut();
+            connecte();
         else if (const auto texte = texteDuCodeDeReponse(m_codeDeRefus))
             terminer(*texte);
         else
@@ -170,7 +174,7 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
         break;
     case Etape::Connexion:
         if (acceptee)
-            demanderStatut();
+            connecte();
         else
             terminer(texteDuCodeDeReponse(m_codeDeRefus).value_or(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]")));
         break;
@@ -185,7 +189,21 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
     case Etape::Deconnexion:
         terminerAvecLeStatut();
         break;
+    case Etape::Commande:
+        commandeTerminee(acceptee);
+        break;
     }
+}
+
+void DialogueImap::connecte()
+{
+    envoyer(nouveauxDemandes() ? "STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)" : "STATUS INBOX (MESSAGES UNSEEN)",
+            Etape::Statut);
+}
+
+void DialogueImap::envoyerCommande(const QByteArray &commande)
+{
+    envoyer(commande, Etape::Commande);
 }
 
 void DialogueImap::chiffrementEtabli()

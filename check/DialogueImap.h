@@ -22,8 +22,20 @@ public:
 
     explicit DialogueImap(QObject *parent = nullptr);
 
+protected:
+    // The login was accepted: this dialogue reads the inbox's status and logs out. A dialogue
+    // that stays connected goes its own way from here, with envoyerCommande().
+    virtual void connecte();
+    // A command of such a dialogue: what the server answers comes to the three functions below.
+    void envoyerCommande(const QByteArray &commande);
+    // An untagged response, without its "* "; a BYE ends the dialogue before reaching here.
+    virtual void reponseALaCommande(const QByteArray &) {}
+    virtual void commandeTerminee(bool) {}
+    // The server's go-ahead ("+") that no piece of a command waited for.
+    virtual void suiteDemandee() {}
+
 private:
-    enum class Etape { Accueil, StartTls, Capacites, Connexion, Authentification, Statut, Deconnexion };
+    enum class Etape { Accueil, StartTls, Capacites, Connexion, Authentification, Statut, Deconnexion, Commande };
 
     void commencer() override;
     void oublierLesReponses() override;

@@ -107,6 +107,12 @@ void LiaisonServeur::fermer()
     }
 }
 
+void LiaisonServeur::relancerDelai()
+{
+    if (m_ouverte)
+        m_delai.start();
+}
+
 QSslSocket *LiaisonServeur::socketSecurise() const
 {
     return qobject_cast<QSslSocket *>(m_socket.data());

@@ -63,6 +63,11 @@ public:
     void lireOctets(qsizetype nombre) { m_octetsAttendus = nombre; }
     // Closes at once; no signal follows.
     void fermer();
+    // A connection kept open to hear the server's news has no time limit while it listens; the
+    // next command starts the limit again, whole.
+    void suspendreDelai() { m_delai.stop(); }
+    void relancerDelai();
+    bool delaiEnCours() const { return m_delai.isActive(); }
 
     bool ouverte() const { return m_ouverte; }
     // The server's bytes received and not yet handed out: less than twice the line's bound, or

@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
+#include "check/SurveillanceImmediate.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,10 @@ Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &compt
 {
     // Queued: the next account starts once the socket's own handler has returned, never inside it.
     connect(m_dialogue, &DialogueCompte::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
+    connect(&m_immediat, &ConnexionsImmediates::resultatChange, this, &Planificateur::resultatImmediat);
+    // After a sleep or a network outage the immediate mode's connections are dead or stale.
+    connect(this, &Planificateur::reveil, &m_immediat, &ConnexionsImmediates::reouvrirConnexions);
+    connect(this, &Planificateur::connexionRevenue, &m_immediat, &ConnexionsImmediates::reouvrirConnexions);
 }
 
 Planificateur::~Planificateur() = default;
@@ -217,16 +223,24 @@ void Planificateur::setVerificationActive(bool active)
         m_echeanceImmediate += suspendu;
         m_arret.reset();
     }
+    if (active)
+        suivreComptesImmediats();
+    else
+        m_immediat.arreter();
     planifier();
 }
 
 void Planificateur::verifierMaintenant()
 {
+    const bool reprise = !m_verificationActive;
     m_verificationActive = true;
     m_immediate = true;
     m_echeanceImmediate = m_horlogeMonotone();
     if (!m_cycleEnCours)
         m_arret.reset();
+    if (reprise)
+        suivreComptesImmediats();
+    m_immediat.relire();
     planifier();
 }
 
@@ -245,6 +259,7 @@ void Planificateur::VerifierComptes()
     m_dialogue->setNouveauxDemandes(m_nouveauxSeulement);
     m_dialogue->setTrousseau(m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
     m_annonce.debutCycle();
+    m_lignes.clear();
     Q_EMIT listesVidees();
     m_sectionsRestantes = m_comptes.sections();
     verifierCompteSuivant();
@@ -259,24 +274,43 @@ void Planificateur::verifierCompteSuivant()
         m_compteCourant = m_comptes.compte(m_sectionCourante);
         if (m_compteCourant.serveur.isEmpty() || !m_compteCourant.aVerifier())
             continue;
+        // Its own connection keeps the count current.
+        if (m_immediat.connectee(m_sectionCourante)) {
+            const SurveillanceImmediate &surveillance = *m_immediat.surveillance(m_sectionCourante);
+            ajouterLigne(m_sectionCourante, surveillance.TexteResultat(), surveillance.nombreMessages());
+            continue;
+        }
         m_dialogue->demarrer(m_compteCourant);
         return;
     }
     m_cycleEnCours = false;
     if (m_nouveauxSeulement)
         m_annonce.finCycle(m_comptes.comptes());
+    suivreComptesImmediats();
     finDecision();
+    const QStringList enAttente = std::exchange(m_resultatsEnAttente, {});
+    for (const QString &section : enAttente) {
+        if (m_immediat.surveillance(section))
+            resultatImmediat(section);
+    }
 }
 
 void Planificateur::finDialogue()
 {
-    m_totalMessages = ajouterSansDebordement(m_totalMessages, m_dialogue->nombreMessages());
-    const QString url = m_comptes.LireIni(m_sectionCourante, CleCompte::Url);
-    const QString etoile = url.isEmpty() ? QString() : QStringLiteral("*");
     const QString resultat = m_nouveauxSeulement ? m_annonce.resultat(m_compteCourant, *m_dialogue)
                                                  : m_dialogue->TexteResultat();
-    Q_EMIT ligneAjoutee(m_sectionCourante + etoile + resultat, url.isEmpty() ? QStringLiteral("xxx") : url);
+    ajouterLigne(m_sectionCourante, resultat, m_dialogue->nombreMessages());
     verifierCompteSuivant();
+}
+
+void Planificateur::ajouterLigne(const QString &section, const QString &resultat, qint32 nombre)
+{
+    m_totalMessages = ajouterSansDebordement(m_totalMessages, nombre);
+    const QString url = m_comptes.LireIni(section, CleCompte::Url);
+    const QString etoile = url.isEmpty() ? QString() : QStringLiteral("*");
+    const LigneCompte ligne{section, section + etoile, resultat, url.isEmpty() ? QStringLiteral("xxx") : url, nombre};
+    m_lignes.append(ligne);
+    Q_EMIT ligneAjoutee(ligne.nom + ligne.resultat, ligne.adresse);
 }
 
 void Planificateur::finDecision()
@@ -299,5 +333,52 @@ void Planificateur::finDecision()
         return;
     if (m_nouveauxSeulement && !m_annonce.aAnnoncer())
         return;
+    Q_EMIT glissementDemande();
+}
+
+void Planificateur::suivreComptesImmediats()
+{
+    if (m_verificationActive && m_reglages.lire(CleReglage::Immediat) == Oui)
+        m_immediat.suivre(m_comptes, m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
+    else
+        m_immediat.arreter();
+}
+
+void Planificateur::resultatImmediat(const QString &section)
+{
+    if (m_cycleEnCours) {
+        if (!m_resultatsEnAttente.contains(section))
+            m_resultatsEnAttente.append(section);
+        return;
+    }
+    const SurveillanceImmediate &surveillance = *m_immediat.surveillance(section);
+    qint32 nouveaux = 0;
+    QString resultat = surveillance.TexteResultat();
+    if (surveillance.compteLu()) {
+        nouveaux = m_annonce.nouveauxImmediats(surveillance.compte(), surveillance.nombreMessages(),
+                                               surveillance.etatBoite());
+        if (m_reglages.lire(CleReglage::NouveauxSeulement) == Oui)
+            resultat = AnnonceNouveaux::avecNouveaux(resultat, nouveaux);
+        // What came before the connection opened was the periodic checks' to tell.
+        if (surveillance.premiereLecture())
+            nouveaux = 0;
+    }
+    const auto ligne = std::find_if(m_lignes.begin(), m_lignes.end(),
+                                    [&section](const LigneCompte &l) { return l.section == section; });
+    if (ligne == m_lignes.end())
+        return;
+    m_totalMessages = ajouterSansDebordement(m_totalMessages - ligne->nombre, surveillance.nombreMessages());
+    ligne->resultat = resultat;
+    ligne->nombre = surveillance.nombreMessages();
+    Q_EMIT listesVidees();
+    for (const LigneCompte &l : std::as_const(m_lignes))
+        Q_EMIT ligneAjoutee(l.nom + l.resultat, l.adresse);
+    if (nouveaux == 0)
+        return;
+    if (m_cadreVisible != -1) {
+        m_cadreVisible = -1;
+        Q_EMIT cadresMasques();
+    }
+    Q_EMIT decisionTerminee();
     Q_EMIT glissementDemande();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/AnnonceNouveaux.h"
+#include "check/ConnexionsImmediates.h"
 #include "store/FichierComptes.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ public:
 
     // Tests use a loopback server and a short dialogue limit.
     DialogueCompte &dialogue() { return *m_dialogue; }
+    // The immediate mode's connections; tests give them a clock and a loopback server.
+    ConnexionsImmediates &immediat() { return m_immediat; }
     // The wall clock and a monotonic clock (which stands still while the computer sleeps), in
     // milliseconds; tests move them by hand. A clock changed forgets the previous look at both.
     void setHorloge(std::function<qint64()> horloge)
@@ -70,7 +73,8 @@ public:
 
     // "Vérifier les messages": checking resumes and decides at once.
     void verifierMaintenant();
-    // "Désactiver la vérification": while false, the counter stands still and no timer runs.
+    // "Désactiver la vérification": while false, the counter stands still, no timer runs and the
+    // immediate mode's connections are closed.
     void setVerificationActive(bool active);
     bool VerificationActive() const { return m_verificationActive; }
 
@@ -82,6 +86,10 @@ public:
     qint32 CompteurVerification() const;
     qint32 TotalMessages() const { return m_totalMessages; }
     bool cycleEnCours() const { return m_cycleEnCours; }
+    // The immediate mode follows the account file's IMAP accounts while its setting is on and
+    // checking is active, and closes every connection otherwise; done at the end of each cycle,
+    // and at once when the settings are saved.
+    void suivreComptesImmediats();
 
 Q_SIGNALS:
     // Both result lists are emptied at the start of a cycle.
@@ -118,7 +126,11 @@ private:
     void VerifierComptes();
     void verifierCompteSuivant();
     void finDialogue();
+    void ajouterLigne(const QString &section, const QString &resultat, qint32 nombre);
     void finDecision();
+    // A connection of the immediate mode read its account's count, or lost it: the line is
+    // replaced at once, and the window slides in when the account has new messages.
+    void resultatImmediat(const QString &section);
 
     ConnexionInternet &m_connexion;
     FichierComptes &m_comptes;
@@ -156,4 +168,19 @@ private:
     // This cycle tells only what is new (the setting, read when the cycle starts).
     bool m_nouveauxSeulement = false;
     AnnonceNouveaux m_annonce;
+    ConnexionsImmediates m_immediat;
+    // The lines of the last cycle, kept to show them again when one of them changes.
+    struct LigneCompte
+    {
+        QString section;
+        // The account's name, with a star when it has a web address.
+        QString nom;
+        QString resultat;
+        QString adresse;
+        qint32 nombre = 0;
+    };
+    QList<LigneCompte> m_lignes;
+    // The accounts whose connection read a count while a cycle was under way: their lines change
+    // once it has ended.
+    QStringList m_resultatsEnAttente;
 };

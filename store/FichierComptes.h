@@ -48,6 +48,7 @@ struct Compte
     QString jeton = {};
 
     bool aVerifier() const { return verification == CleCompte::Oui; }
+    bool operator==(const Compte &) const = default;
 };
 
 // The account file config.ini: a private-profile (INI) file in Windows-1252 with CR LF line ends.

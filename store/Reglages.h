@@ -23,6 +23,8 @@ inline const QString ConnexionInactive = QStringLiteral("connexion inactive");
 inline const QString NouveauxSeulement = QStringLiteral("nouveaux seulement");
 // "1": the passwords live in the desktop's keyring; an account's non-empty "passe" still counts.
 inline const QString Trousseau = QStringLiteral("trousseau");
+// "1": each IMAP account whose server offers IDLE keeps a connection that hears new mail at once.
+inline const QString Immediat = QStringLiteral("immediat");
 }
 
 // The per-user settings store: application "Vigipost", section "parametres".

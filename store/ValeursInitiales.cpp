@@ -26,7 +26,7 @@ bool EcrireValeursInitiales(Reglages &reglages, const QDate &aujourdhui,
     }
     for (const QString &cle :
          {CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive, CleReglage::NouveauxSeulement,
-          CleReglage::Trousseau}) {
+          CleReglage::Trousseau, CleReglage::Immediat}) {
         if (reglages.lire(cle).isEmpty())
             ecrit = reglages.ecrire(cle, QStringLiteral("0")) && ecrit;
     }

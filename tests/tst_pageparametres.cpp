@@ -16,7 +16,7 @@ namespace {
 
 const QStringList ClesReglages = {
     "son", "temps affichage", "temps verification", "verification", "demarrage", "affichage zero message",
-    "connexion inactive", "nouveaux seulement",
+    "connexion inactive", "nouveaux seulement", "immediat",
 };
 
 // The log-on entry's fake that notes, at the moment it is called, what the save had already
@@ -143,6 +143,8 @@ private Q_SLOTS:
         QVERIFY(!page.chkConnexionInactive->isChecked());
         QVERIFY(!page.chkNouveauxSeulement->isChecked());
         QCOMPARE(page.chkNouveauxSeulement->text(), QStringLiteral("M'avertir seulement des nouveaux messages"));
+        QVERIFY(!page.chkImmediat->isChecked());
+        QCOMPARE(page.chkImmediat->text(), QStringLiteral("M'avertir dès l'arrivée d'un message (comptes IMAP)"));
     }
 
     void ouvertureAvecLesReglagesDeLUtilisateur()
@@ -155,6 +157,7 @@ private Q_SLOTS:
         reglages["affichage zero message"] = "1";
         reglages["connexion inactive"] = "1";
         reglages["nouveaux seulement"] = "1";
+        reglages["immediat"] = "1";
         Contexte ctx(comptesFixture(), reglages);
         QVERIFY(ctx.ouvrir());
         const PageParametres &page = ctx.parametres();
@@ -166,6 +169,7 @@ private Q_SLOTS:
         QVERIFY(page.chkAffichage->isChecked());
         QVERIFY(page.chkConnexionInactive->isChecked());
         QVERIFY(page.chkNouveauxSeulement->isChecked());
+        QVERIFY(page.chkImmediat->isChecked());
     }
 
     void ouvertureAvecComptesChoisis_data()
@@ -315,6 +319,7 @@ private Q_SLOTS:
         saisir(page.txtSon, "  " + son + " ");
         cliquer(page.chkAffichage);
         cliquer(page.chkNouveauxSeulement);
+        cliquer(page.chkImmediat);
         cliquer(page.chkDemarrage);
 
         valider(ctx);
@@ -326,7 +331,7 @@ private Q_SLOTS:
         const QMap<QString, QString> ecrits = {
             {"son", son}, {"temps affichage", "20"}, {"temps verification", "5"}, {"verification", "0"},
             {"demarrage", "0"}, {"affichage zero message", "1"}, {"connexion inactive", "0"},
-            {"nouveaux seulement", "1"}};
+            {"nouveaux seulement", "1"}, {"immediat", "1"}};
         for (const QString &cle : ClesReglages)
             QCOMPARE(ctx.env.reglages.lire(cle), ecrits[cle]);
         QCOMPARE(temoin.operations, QStringList("supprimer Vigipost"));
@@ -334,6 +339,7 @@ private Q_SLOTS:
         QMap<QString, QString> avantLEntree = ecrits;
         avantLEntree["affichage zero message"] = "0";
         avantLEntree["nouveaux seulement"] = "0";
+        avantLEntree["immediat"] = "0";
         QCOMPARE(temoin.reglagesVus, avantLEntree);
         QCOMPARE(temoin.verificationTravailVue, QStringLiteral("OUI"));
         QCOMPARE(page.txtSon->text(), son);

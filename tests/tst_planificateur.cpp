@@ -1,7 +1,9 @@
 #include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
+#include "check/SurveillanceImmediate.h"
 #include "tests/support/EnvironnementTest.h"
+#include "tests/support/ScriptsImmediats.h"
 #include "tests/support/ServeurPop3Scripte.h"
 
 #include <QFile>
@@ -48,6 +50,11 @@ private Q_SLOTS:
     void fichierDesNouveauxEnFinDeCycle();
     void motDePasseDuTrousseau_data();
     void motDePasseDuTrousseau();
+    void modeImmediat();
+    void modeImmediatSansIdle_data();
+    void modeImmediatSansIdle();
+    void modeImmediatEteint();
+    void modeImmediatPendantUnCycle();
 };
 
 namespace {
@@ -107,6 +114,7 @@ struct Banc
         : serveur(scripts)
     {
         planificateur.dialogue().setPort(serveur.port());
+        planificateur.immediat().setPort(serveur.port());
         planificateur.setIntervalleVerification(600);
         planificateur.setHorloge([this] { return mur; });
         planificateur.setHorlogeMonotone([this] { return temps; });
@@ -154,6 +162,20 @@ struct Banc
 };
 
 const QString Decision = QStringLiteral("décision");
+
+const QByteArray CompteImap = "[Imap]\nserveur=127.0.0.1\nutilisateur=a\npasse=secret-a\nurl=\nverification=OUI\n"
+                              "securite=AUCUNE\nport=143\nprotocole=IMAP\n";
+
+// The periodic checks' IMAP dialogue for that account.
+const QString DialogueImapPeriodique = QStringLiteral(
+    "S: * OK\nC: a1 LOGIN \"a\" \"secret-a\"\nS: a1 OK\nC: a2 STATUS INBOX (MESSAGES UNSEEN)\n"
+    "S: * STATUS INBOX (MESSAGES 2 UNSEEN 1)\nS: a2 OK\nC: a3 LOGOUT\nS: a3 OK");
+
+// The immediate mode's connection for that account, up to the capabilities.
+QString ouvertureImmediate(const QString &capacites)
+{
+    return ScriptsImmediats::ouverture(QStringLiteral("a"), QStringLiteral("secret-a"), capacites);
+}
 
 }
 
@@ -940,3 +962,160 @@ void TestPlanificateur::motDePasseDuTrousseau()
 
 QTEST_GUILESS_MAIN(TestPlanificateur)
 #include "tst_planificateur.moc"
+
+// An IMAP account whose server offers IDLE: out of the periodic checks while its connection is
+// up; its line changes at once, and the window comes only for new messages. "Vérifier" reads it
+// on the same connection, "Suspendre" closes it.
+void TestPlanificateur::modeImmediat()
+{
+    const QString connexion = ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE"))
+                              + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK [READ-ONLY]\n") + ScriptsImmediats::lecture(4, 1, 10)
+                              + QStringLiteral("PAUSE\nS: * 3 EXISTS\nC: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 2, 11)
+                              + QStringLiteral("PAUSE\nS: * 1 FETCH (FLAGS (\\Seen))\nC: DONE\nS: a7 OK\n")
+                              + ScriptsImmediats::lecture(8, 1, 11) + QStringLiteral("C: DONE\nS: a9 OK\n")
+                              + ScriptsImmediats::lecture(10, 1, 11);
+    Banc banc({DialogueImapPeriodique, connexion});
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
+    banc.env.ecrireComptes(CompteImap);
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
+    // The first count of the connection tells nothing new: the cycle told it.
+    QTRY_VERIFY(banc.serveur.recu(1).endsWith("a5 IDLE\r\n"));
+    QCOMPARE(banc.journal.lignes.mid(banc.journal.lignes.lastIndexOf(QStringLiteral("glissement")) + 1),
+             QStringList({"listes vidées", "ligne Imap [1 message non lu] | xxx"}));
+
+    banc.journal.lignes.clear();
+    banc.serveur.reprendre(1);
+    QTRY_VERIFY_WITH_TIMEOUT(banc.journal.lignes.contains(QStringLiteral("glissement")), 10000);
+    QCOMPARE(banc.journal.lignes,
+             QStringList({"listes vidées", "ligne Imap [2 messages non lus] | xxx", "décision", "glissement"}));
+    QCOMPARE(banc.planificateur.TotalMessages(), 2);
+    QTRY_VERIFY(banc.serveur.recu(1).endsWith("a7 IDLE\r\n"));
+
+    // A message read elsewhere: the line changes, the window stays where it is.
+    banc.journal.lignes.clear();
+    banc.serveur.reprendre(1);
+    QTRY_VERIFY_WITH_TIMEOUT(banc.serveur.recu(1).endsWith("a9 IDLE\r\n"), 10000);
+    QTRY_COMPARE(banc.journal.lignes, QStringList({"listes vidées", "ligne Imap [1 message non lu] | xxx"}));
+
+    // The next cycle leaves the account to its connection.
+    banc.journal.lignes.clear();
+    banc.planificateur.setIntervalleVerification(1);
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QVERIFY(banc.journal.lignes.contains(QStringLiteral("ligne Imap [1 message non lu] | xxx")));
+    QCOMPARE(banc.planificateur.TotalMessages(), 1);
+    QCOMPARE(banc.serveur.nombreConnexions(), 2);
+
+    banc.planificateur.verifierMaintenant();
+    QTRY_VERIFY_WITH_TIMEOUT(banc.serveur.recu(1).endsWith("a11 IDLE\r\n"), 10000);
+    QCOMPARE(banc.serveur.nombreConnexions(), 2);
+
+    banc.planificateur.setVerificationActive(false);
+    QTRY_VERIFY(banc.serveur.connexionFermee(1));
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+void TestPlanificateur::modeImmediatSansIdle_data()
+{
+    QTest::addColumn<QString>("immediat");
+    QTest::addColumn<QStringList>("scripts");
+
+    const QString logout = QStringLiteral("C: a3 LOGOUT\nS: a3 OK");
+    QTest::newRow("serveur sans IDLE")
+        << "1"
+        << QStringList({DialogueImapPeriodique, ouvertureImmediate(QStringLiteral("IMAP4rev1")) + logout,
+                        DialogueImapPeriodique});
+    QTest::newRow("IDLE refusé")
+        << "1"
+        << QStringList({DialogueImapPeriodique,
+                        ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE"))
+                            + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\nC: a4 %1\n"
+                                             "S: * STATUS INBOX (MESSAGES 2 UNSEEN 1 UIDNEXT 3 UIDVALIDITY 7)\n"
+                                             "S: a4 OK\nC: a5 IDLE\nS: a5 NO non\nC: a6 LOGOUT\nS: a6 OK")
+                                  .arg(ScriptsImmediats::Statut),
+                        DialogueImapPeriodique});
+    QTest::newRow("réglage éteint") << "0" << QStringList({DialogueImapPeriodique, DialogueImapPeriodique});
+}
+
+// Without IDLE, or with the setting off, the account stays with the periodic checks.
+void TestPlanificateur::modeImmediatSansIdle()
+{
+    QFETCH(QString, immediat);
+    QFETCH(QStringList, scripts);
+
+    Banc banc(scripts);
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), immediat);
+    banc.env.ecrireComptes(CompteImap);
+
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    if (immediat == QLatin1String("1")) {
+        QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().surveillance(QStringLiteral("Imap"))->etat()
+                                     == SurveillanceImmediate::Etat::SansIdle,
+                                 10000);
+    }
+    banc.journal.lignes.clear();
+    banc.planificateur.setIntervalleVerification(1);
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")), QStringList({"ligne Imap [1 message non lu] | xxx"}));
+    QCOMPARE(banc.serveur.nombreConnexions(), int(scripts.size()));
+    QTRY_VERIFY(banc.serveur.connexionFermee(int(scripts.size()) - 1));
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+// The setting turned off closes the connections at once, without waiting for the next cycle.
+void TestPlanificateur::modeImmediatEteint()
+{
+    Banc banc({DialogueImapPeriodique, ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE"))
+                                           + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\n")
+                                           + ScriptsImmediats::lecture(4, 1, 10)});
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
+    banc.env.ecrireComptes(CompteImap);
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
+
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("0"));
+    banc.planificateur.suivreComptesImmediats();
+    QVERIFY(!banc.planificateur.immediat().connectee(QStringLiteral("Imap")));
+    QTRY_VERIFY(banc.serveur.connexionFermee(1));
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+// A count read while a cycle is under way changes the line once the cycle has ended.
+void TestPlanificateur::modeImmediatPendantUnCycle()
+{
+    QString popEnAttente = session(QStringLiteral("p"), QStringLiteral("secret-p"), QStringLiteral("+OK 0 0"));
+    popEnAttente.replace(QStringLiteral("C: STAT\nS:"), QStringLiteral("C: STAT\nPAUSE\nS:"));
+    Banc banc({DialogueImapPeriodique, session(QStringLiteral("p"), QStringLiteral("secret-p"), QStringLiteral("+OK 0 0")),
+               ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE")) + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\n")
+                   + ScriptsImmediats::lecture(4, 1, 10) + QStringLiteral("PAUSE\nS: * 3 EXISTS\nC: DONE\nS: a5 OK\n")
+                   + ScriptsImmediats::lecture(6, 2, 11),
+               popEnAttente});
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
+    banc.env.ecrireComptes(CompteImap + section("Pop", "p", "secret-p", "", "OUI"));
+    banc.planificateur.LancerVerification();
+    QVERIFY(banc.cycleTermine());
+    QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
+    QTRY_VERIFY(banc.serveur.recu(2).endsWith("a5 IDLE\r\n"));
+
+    banc.planificateur.setIntervalleVerification(1);
+    banc.planificateur.LancerVerification();
+    QTRY_VERIFY(banc.serveur.recu(3).endsWith("STAT\r\n"));
+    banc.serveur.reprendre(2);
+    QTRY_VERIFY_WITH_TIMEOUT(banc.serveur.recu(2).endsWith("a7 IDLE\r\n"), 10000);
+    QVERIFY(banc.planificateur.cycleEnCours());
+
+    banc.journal.lignes.clear();
+    banc.serveur.reprendre(3);
+    QVERIFY(banc.cycleTermine());
+    QTRY_COMPARE(banc.journal.lignes.filter(QStringLiteral("ligne Imap")).value(0),
+                 QStringLiteral("ligne Imap [2 messages non lus] | xxx"));
+    QCOMPARE(banc.journal.lignes.last(), QStringLiteral("glissement"));
+    QCOMPARE(banc.planificateur.TotalMessages(), 2);
+    QCOMPARE(banc.serveur.ecart(), QString());
+}

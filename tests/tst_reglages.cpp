@@ -17,6 +17,7 @@ const QList<std::pair<QString, QString>> ValeursParDefaut = {
     {"verification", "0"},               {"demarrage", "1"},
     {"affichage zero message", "0"},     {"connexion inactive", "0"},
     {"nouveaux seulement", "0"},         {"trousseau", "0"},
+    {"immediat", "0"},
 };
 }
 
@@ -134,8 +135,10 @@ private Q_SLOTS:
         QCOMPARE(reglages.lire("nouveaux seulement"), QString("0"));
         // And its passwords stay in the account file.
         QCOMPARE(reglages.lire("trousseau"), QString("0"));
+        // And no connection of its own is kept open.
+        QCOMPARE(reglages.lire("immediat"), QString("0"));
         QCOMPARE(reglages.lire("temps verification"), QString());
-        QCOMPARE(clesStockees().size(), 6);
+        QCOMPARE(clesStockees().size(), 7);
     }
 };
 

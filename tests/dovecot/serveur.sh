@@ -13,6 +13,9 @@
 #       with STARTTLS on the first and TLS from the first byte on the second.
 #   serveur.sh stop <dossier>
 #       stops the instance started in <dossier>, by its process id
+#   serveur.sh restart <dossier>
+#       stops that instance and starts it again on the same ports, mailboxes untouched: what a
+#       server restarted under its clients does
 #
 # Users (passwd-file, plain-text login allowed on loopback, no delay after a failed login other
 # than Dovecot's own: it answers failures on its next half-second round):
@@ -42,7 +45,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage : $0 start <dossier> <port> [<port-tls> [<port-imap> <port-imaps>]] | stop <dossier>" >&2
+    echo "usage : $0 start <dossier> <port> [<port-tls> [<port-imap> <port-imaps>]] | stop <dossier> | restart <dossier>" >&2
     exit 1
 }
 
@@ -223,6 +226,16 @@ service anvil {
 }
 CONF
 
+    lancer "$dossier" "$port" ${port_tls:+"$port_tls"} ${port_imap:+"$port_imap" "$port_imaps"}
+    echo "Dovecot écoute sur 127.0.0.1:$port${port_tls:+ et, en TLS, sur 127.0.0.1:$port_tls}${port_imap:+, en IMAP sur 127.0.0.1:$port_imap et $port_imaps}" \
+        "(pid $(cat "$dossier/run/master.pid"))."
+}
+
+# lancer <dossier> <port>...: runs Dovecot on the configuration made in <dossier>, and waits
+# until it listens on every port.
+lancer() {
+    local dossier="$1" essai ecoute
+    shift
     # Its own log only: a daemon that kept our output open would hang a caller that reads it.
     if ! "$dovecot_bin" -c "$dossier/dovecot.conf" </dev/null >>"$dossier/dovecot.log" 2>&1; then
         echo "Dovecot n'a pas démarré :" >&2
@@ -230,8 +243,7 @@ CONF
         exit 1
     fi
     # Dovecot opens its listeners before it goes to the background; this only makes sure of it.
-    local essai ecoute
-    for ecoute in "$port" ${port_tls:+"$port_tls"} ${port_imap:+"$port_imap" "$port_imaps"}; do
+    for ecoute in "$@"; do
         for ((essai = 0; essai < 50; essai++)); do
             (exec 3<>"/dev/tcp/127.0.0.1/$ecoute") 2>/dev/null && break
             sleep 0.1
@@ -242,8 +254,14 @@ CONF
             exit 1
         fi
     done
-    echo "Dovecot écoute sur 127.0.0.1:$port${port_tls:+ et, en TLS, sur 127.0.0.1:$port_tls}${port_imap:+, en IMAP sur 127.0.0.1:$port_imap et $port_imaps}" \
-        "(pid $(cat "$dossier/run/master.pid"))."
+}
+
+relancer() {
+    local dossier="$1"
+    [[ -f "$dossier/dovecot.conf" ]] || { echo "Aucun Dovecot n'a été préparé dans $dossier." >&2; exit 1; }
+    arreter "$dossier"
+    # The ports of the first start, as its configuration names them (0 is a port taken away).
+    lancer "$dossier" $(sed -n 's/^ *port = \([1-9][0-9]*\)$/\1/p' "$dossier/dovecot.conf")
 }
 
 arreter() {
@@ -265,5 +283,6 @@ arreter() {
 case "${1:-}" in
     start) [[ $# -eq 3 || $# -eq 4 || $# -eq 6 ]] || usage; demarrer "$2" "$3" "${4:-}" "${5:-}" "${6:-}" ;;
     stop) [[ $# -eq 2 ]] || usage; arreter "$2" ;;
+    restart) [[ $# -eq 2 ]] || usage; relancer "$2" ;;
     *) usage ;;
 esac

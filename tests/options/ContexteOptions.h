@@ -52,6 +52,7 @@ inline QMap<QString, QString> reglagesPremierDemarrage()
         {QStringLiteral("connexion inactive"), QStringLiteral("0")},
         {QStringLiteral("nouveaux seulement"), QStringLiteral("0")},
         {QStringLiteral("trousseau"), QStringLiteral("0")},
+        {QStringLiteral("immediat"), QStringLiteral("0")},
     };
 }
 

@@ -43,6 +43,14 @@ QString DovecotTest::arreter()
     return {};
 }
 
+QString DovecotTest::relancer()
+{
+    QString sortie;
+    if (script({QStringLiteral("restart"), m_dossier.path()}, sortie) != 0)
+        return sortie.isEmpty() ? QStringLiteral("échec de la relance") : sortie;
+    return {};
+}
+
 int DovecotTest::script(const QStringList &arguments, QString &sortie) const
 {
     QProcess processus;

@@ -15,6 +15,9 @@ public:
     int demarrer(QString &sortie);
     // The script's output when stopping failed; empty once stopped, or when never started.
     QString arreter();
+    // Stops the server and starts it again on the same ports, mailboxes untouched; the script's
+    // output when that failed, empty otherwise.
+    QString relancer();
 
     // A path in the server's folder ("tls/autorite.pem", "boites").
     QString chemin(const QString &nom) const { return m_dossier.filePath(nom); }

@@ -170,19 +170,23 @@ void PageParametres::construire()
     const QString texteConnexion = QStringLiteral("Ne pas afficher si la connexion Internet est inactive");
     chkConnexionInactive = caseACocher(this, texteConnexion, texteConnexion, 3540, 4395, 195);
     const QString texteAffichage = QStringLiteral("Ne pas afficher si il n'y a aucun message");
-    chkAffichage = caseACocher(this, texteAffichage, texteAffichage, 3780, 4335, 255);
+    chkAffichage = caseACocher(this, texteAffichage, texteAffichage, 3765, 4335, 195);
     chkNouveauxSeulement = caseACocher(this, QStringLiteral("M'avertir seulement des nouveaux messages"),
                                        QStringLiteral("Afficher la fenêtre seulement quand un message est arrivé "
                                                       "ou qu'un compte passe en erreur"),
-                                       4020, 4395, 195);
-    ajouterLigne(this, 4260, 120, 4560);
+                                       3990, 4395, 195);
+    chkImmediat = caseACocher(this, QStringLiteral("M'avertir dès l'arrivée d'un message (comptes IMAP)"),
+                              QStringLiteral("Garder une connexion ouverte avec chaque serveur IMAP qui le permet "
+                                             "(IDLE), pour annoncer un message dès son arrivée"),
+                              4215, 4575, 195);
+    ajouterLigne(this, 4440, 120, 4560);
     chkDemarrage = caseACocher(this, QStringLiteral("Activer le programme au démarrage de l'ordinateur"),
-                               QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4320,
+                               QStringLiteral("Démarrer le programme au démarrage de l'ordinateur"), 4500,
                                4395, 195);
     chkTrousseau = caseACocher(this, QStringLiteral("Conserver les mots de passe dans le trousseau du bureau"),
-                               InfobulleTrousseau, 4560, 4575, 195);
+                               InfobulleTrousseau, 4725, 4575, 195);
     cmdValiderParametres = ajouterBouton(this, QStringLiteral("&Valider"), QStringLiteral("Valider les paramètres"),
-                                         1680, 4860, 1215, 435);
+                                         1680, 4965, 1215, 375);
 }
 
 void PageParametres::charger()
@@ -191,6 +195,7 @@ void PageParametres::charger()
     chkAffichage->setChecked(reglages.lire(CleReglage::AffichageZeroMessage) == QLatin1String("1"));
     chkConnexionInactive->setChecked(reglages.lire(CleReglage::ConnexionInactive) == QLatin1String("1"));
     chkNouveauxSeulement->setChecked(reglages.lire(CleReglage::NouveauxSeulement) == QLatin1String("1"));
+    chkImmediat->setChecked(reglages.lire(CleReglage::Immediat) == QLatin1String("1"));
     selectionnerValeur(cboTempsMinutes, reglages.lire(CleReglage::TempsVerification));
     remplirVerification(false);
     const bool choisis = reglages.lire(CleReglage::Verification) == QLatin1String("1");
@@ -354,6 +359,8 @@ void PageParametres::enregistrer()
     ecrireReglage(CleReglage::AffichageZeroMessage, drapeau(chkAffichage->isChecked()));
     ecrireReglage(CleReglage::ConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
     ecrireReglage(CleReglage::NouveauxSeulement, drapeau(chkNouveauxSeulement->isChecked()));
+    ecrireReglage(CleReglage::Immediat, drapeau(chkImmediat->isChecked()));
+    m_fenetre.planificateur().suivreComptesImmediats();
 
     QStringList echecs;
     if (!reglagesEcrits)

@@ -40,6 +40,7 @@ public:
     QCheckBox *chkConnexionInactive;
     QCheckBox *chkAffichage;
     QCheckBox *chkNouveauxSeulement;
+    QCheckBox *chkImmediat;
     QCheckBox *chkDemarrage;
     QCheckBox *chkTrousseau;
     QPushButton *cmdValiderParametres;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/ConnexionInternet.h"
+
+// The benchmarks' connection: configured and active, so that every decision checks the accounts.
+class ConnexionPresente : public ConnexionInternet
+{
+public:
+    bool ConnexionConfiguree() override { return true; }
+    bool ConnexionActive() override { return true; }
+    void ActiverConnexion() override {}
+};

@@ -1,0 +1,92 @@
+#include "check/ConnexionsImmediates.h"
+
+#include "check/SurveillanceImmediate.h"
+#include "store/ConnexionCompte.h"
+#include "store/FichierComptes.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace {
+
+// Accounts signed in by authorization stay with the periodic cycle, which renews their tokens.
+bool aSurveiller(const Compte &compte)
+{
+    return !compte.serveur.isEmpty() && compte.aVerifier()
+           && ConnexionCompte::lireProtocole(compte.protocole) == ConnexionCompte::Protocole::Imap
+           && ConnexionCompte::lireAuthentification(compte.authentification)
+                  == ConnexionCompte::Authentification::Passe;
+}
+
+}
+
+ConnexionsImmediates::ConnexionsImmediates(QObject *parent)
+    : QObject(parent)
+    , m_horloge([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+}
+
+ConnexionsImmediates::~ConnexionsImmediates()
+{
+    arreter();
+}
+
+void ConnexionsImmediates::suivre(const FichierComptes &comptes, Trousseau *trousseau)
+{
+    QSet<QString> suivies;
+    const QStringList sections = comptes.sections();
+    for (const QString &section : sections) {
+        const Compte compte = comptes.compte(section);
+        if (!aSurveiller(compte))
+            continue;
+        suivies.insert(section);
+        SurveillanceImmediate *surveillance = m_surveillances.value(section);
+        if (surveillance && surveillance->compte() == compte) {
+            surveillance->setTrousseau(trousseau);
+            continue;
+        }
+        delete surveillance;
+        surveillance = new SurveillanceImmediate(compte, m_horloge, this);
+        surveillance->setPort(m_port);
+        surveillance->setAutorites(m_autorites);
+        surveillance->setTrousseau(trousseau);
+        connect(surveillance, &SurveillanceImmediate::resultatChange, this,
+                [this, section] { Q_EMIT resultatChange(section); });
+        m_surveillances.insert(section, surveillance);
+        surveillance->ouvrir();
+    }
+    for (auto it = m_surveillances.begin(); it != m_surveillances.end();) {
+        if (suivies.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = m_surveillances.erase(it);
+    }
+}
+
+void ConnexionsImmediates::arreter()
+{
+    qDeleteAll(m_surveillances);
+    m_surveillances.clear();
+}
+
+void ConnexionsImmediates::relire()
+{
+    for (SurveillanceImmediate *surveillance : std::as_const(m_surveillances))
+        surveillance->relire();
+}
+
+bool ConnexionsImmediates::connectee(const QString &section) const
+{
+    const SurveillanceImmediate *suivie = surveillance(section);
+    return suivie && suivie->etat() == SurveillanceImmediate::Etat::Connectee;
+}
+
+void ConnexionsImmediates::reouvrirConnexions()
+{
+    for (SurveillanceImmediate *surveillance : std::as_const(m_surveillances)) {
+        if (surveillance->etat() != SurveillanceImmediate::Etat::SansIdle)
+            surveillance->ouvrir();
+    }
+}

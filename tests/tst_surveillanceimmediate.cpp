@@ -1,0 +1,197 @@
+#include "check/DialogueCompte.h"
+#include "check/SurveillanceImmediate.h"
+#include "store/CleTrousseau.h"
+#include "tests/support/FauxTrousseau.h"
+#include "tests/support/ScriptsImmediats.h"
+#include "tests/support/ServeurPop3Scripte.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+// One account's connection in the immediate mode, its clock moved by hand: the IDLE renewed when
+// due, a silent connection given up, a lost one reopened after growing waits, the line showing
+// the last attempt's error.
+class TestSurveillanceImmediate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void renouvellement();
+    void serveurMuet();
+    void attentesCroissantes();
+    void sansIdle();
+    void passeDuTrousseau_data();
+    void passeDuTrousseau();
+};
+
+namespace {
+
+using ScriptsImmediats::Statut;
+
+// Login up to the first IDLE accepted, with `nonLus` unread messages.
+QString ouverture(int nonLus = 1)
+{
+    return ScriptsImmediats::ouverture(QStringLiteral("alice"), QStringLiteral("secret"), QStringLiteral("IMAP4rev1 IDLE"))
+           + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK\n") + ScriptsImmediats::lecture(4, nonLus, 10);
+}
+
+Compte compte(quint16 port)
+{
+    return Compte{QStringLiteral("Essai"), QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret"),
+                  {}, CleCompte::Oui, QStringLiteral("AUCUNE"), QString::number(port), {}, QStringLiteral("IMAP")};
+}
+
+using Etat = SurveillanceImmediate::Etat;
+
+}
+
+void TestSurveillanceImmediate::renouvellement()
+{
+    ServeurPop3Scripte serveur({ouverture() + QStringLiteral("C: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 1, 10)});
+    qint64 temps = 1000000;
+    SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
+    QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
+    surveillance.ouvrir();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Connectee, 10000);
+    QCOMPARE(surveillance.TexteResultat(), QStringLiteral(" [1 message non lu]"));
+    QVERIFY(surveillance.premiereLecture());
+    QTRY_VERIFY(serveur.recu(0).endsWith("a5 IDLE\r\n"));
+
+    // Just before the renewal nothing is sent; the script would see a DONE too early.
+    temps += SurveillanceImmediate::RenouvellementMs - 1;
+    surveillance.echeance();
+    temps += 1;
+    surveillance.echeance();
+    QTRY_VERIFY_WITH_TIMEOUT(serveur.recu(0).endsWith("a7 IDLE\r\n"), 10000);
+    QTRY_COMPARE(resultats.count(), 2);
+    QVERIFY(!surveillance.premiereLecture());
+    QCOMPARE(surveillance.etat(), Etat::Connectee);
+    QCOMPARE(serveur.nombreConnexions(), 1);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+// A server that says nothing for longer than the renewal and the limit is dead: the connection is
+// given up, and reopened after the first wait.
+void TestSurveillanceImmediate::serveurMuet()
+{
+    ServeurPop3Scripte serveur({ouverture() + QStringLiteral("C: DONE"), ouverture(3)});
+    qint64 temps = 1000000;
+    SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
+    surveillance.ouvrir();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Connectee, 10000);
+    QTRY_VERIFY(serveur.recu(0).endsWith("a5 IDLE\r\n"));
+
+    temps += SurveillanceImmediate::RenouvellementMs;
+    surveillance.echeance();
+    QTRY_VERIFY(serveur.recu(0).endsWith("DONE\r\n"));
+    temps += SurveillanceImmediate::SilenceMaximalMs - SurveillanceImmediate::RenouvellementMs;
+    surveillance.echeance();
+    QCOMPARE(surveillance.etat(), Etat::Connectee);
+    temps += 1;
+    surveillance.echeance();
+    QCOMPARE(surveillance.etat(), Etat::Attente);
+    QCOMPARE(surveillance.TexteResultat(), QStringLiteral(" [ERREUR: le serveur ne répond pas]"));
+    QVERIFY(!surveillance.compteLu());
+    QTRY_VERIFY(serveur.connexionFermee(0));
+
+    temps += 5000;
+    surveillance.echeance();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Connectee, 10000);
+    QCOMPARE(surveillance.TexteResultat(), QStringLiteral(" [3 messages non lus]"));
+    QCOMPARE(serveur.nombreConnexions(), 2);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+// 5 s, 30 s, 2 min, then every 10 min; each failure shows on the line; reouvrir() waits no more.
+void TestSurveillanceImmediate::attentesCroissantes()
+{
+    QTcpServer ferme;
+    QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = ferme.serverPort();
+    ferme.close();
+
+    qint64 temps = 1000000;
+    SurveillanceImmediate surveillance(compte(port), [&temps] { return temps; });
+    QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
+    surveillance.ouvrir();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    QVERIFY(surveillance.TexteResultat().startsWith(QStringLiteral(" [ERREUR: ")));
+
+    for (const qint64 attente : {5000, 30000, 120000, 600000, 600000}) {
+        temps += attente - 1;
+        surveillance.echeance();
+        QCOMPARE(surveillance.etat(), Etat::Attente);
+        temps += 1;
+        const int avant = int(resultats.count());
+        surveillance.echeance();
+        QCOMPARE(surveillance.etat(), Etat::Ouverture);
+        QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+        QCOMPARE(resultats.count(), avant + 1);
+    }
+
+    surveillance.ouvrir();
+    QCOMPARE(surveillance.etat(), Etat::Ouverture);
+}
+
+// Without IDLE the account stays with the periodic checks: no line of its own, no new attempt.
+void TestSurveillanceImmediate::sansIdle()
+{
+    ServeurPop3Scripte serveur({ScriptsImmediats::ouverture(QStringLiteral("alice"), QStringLiteral("secret"),
+                                                            QStringLiteral("IMAP4rev1"))
+                                + QStringLiteral("C: a3 LOGOUT\nS: a3 OK")});
+    qint64 temps = 1000000;
+    SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
+    QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
+    surveillance.ouvrir();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::SansIdle, 10000);
+    QCOMPARE(resultats.count(), 0);
+
+    temps += 3600000;
+    surveillance.echeance();
+    surveillance.ouvrir();
+    QCOMPARE(surveillance.etat(), Etat::SansIdle);
+    QCOMPARE(serveur.nombreConnexions(), 1);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+void TestSurveillanceImmediate::passeDuTrousseau_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("panne");
+    QTest::addColumn<QString>("texte");
+
+    QTest::newRow("passe lu") << true << QString() << " [1 message non lu]";
+    QTest::newRow("passe absent") << false << QString() << DialogueCompte::TextePasseAbsentDuTrousseau;
+    QTest::newRow("trousseau verrouillé") << true << "verrouillé" << DialogueCompte::TexteTrousseauInaccessible;
+}
+
+// An account without a password in the file logs in with the keyring's; without one nothing is
+// sent, and the line says why.
+void TestSurveillanceImmediate::passeDuTrousseau()
+{
+    QFETCH(bool, present);
+    QFETCH(QString, panne);
+    QFETCH(QString, texte);
+
+    ServeurPop3Scripte serveur({ouverture()});
+    Compte sansPasse = compte(serveur.port());
+    sansPasse.passe.clear();
+    FauxTrousseau trousseau;
+    if (present)
+        trousseau.entrees.insert(CleTrousseau(sansPasse), QStringLiteral("secret"));
+    trousseau.panne = panne;
+    qint64 temps = 1000000;
+    SurveillanceImmediate surveillance(sansPasse, [&temps] { return temps; });
+    surveillance.setTrousseau(&trousseau);
+    QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
+    surveillance.ouvrir();
+
+    QVERIFY(resultats.wait(10000));
+    QCOMPARE(surveillance.TexteResultat(), texte);
+    QCOMPARE(serveur.nombreConnexions(), present && panne.isEmpty() ? 1 : 0);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+QTEST_GUILESS_MAIN(TestSurveillanceImmediate)
+#include "tst_surveillanceimmediate.moc"
