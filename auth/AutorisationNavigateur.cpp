@@ -42,11 +42,15 @@ AutorisationNavigateur::AutorisationNavigateur(QObject *parent)
 AutorisationNavigateur::~AutorisationNavigateur()
 {
     annuler();
-    // The connections go before the members their signals reach.
+    // The connections go before the members their signals reach; the page still leaving for the
+    // browser goes on alone, and its socket ends itself once it is sent.
     const QList<QTcpSocket *> sockets = m_ecoute.findChildren<QTcpSocket *>();
     for (QTcpSocket *socket : sockets) {
         socket->disconnect(this);
-        delete socket;
+        if (socket->state() == QAbstractSocket::ClosingState)
+            socket->setParent(nullptr);
+        else
+            delete socket;
     }
 }
 
@@ -205,7 +209,7 @@ void AutorisationNavigateur::fermerConnexions()
     const QList<QTcpSocket *> sockets = m_ecoute.findChildren<QTcpSocket *>();
     for (QTcpSocket *socket : sockets) {
         // The page already written still leaves; the others just end.
-        if (socket->bytesToWrite() == 0)
+        if (socket->state() != QAbstractSocket::ClosingState)
             socket->abort();
     }
     m_tampons.clear();

@@ -21,4 +21,11 @@ QString oauth2Seulement()
     return QStringLiteral("Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation.");
 }
 
+QString autorisationRequise(const QString &nomFournisseur)
+{
+    return nomFournisseur
+           + QStringLiteral(" n'accepte plus les mots de passe : le compte se connectera par autorisation. "
+                            "Appuyez sur « Se connecter… » pour autoriser Vigipost dans votre navigateur.");
+}
+
 }

@@ -10,5 +10,7 @@ namespace MessagesRecherche {
 QString trouve(const QString &domaine, const ReglageTrouve &reglage);
 QString rienTrouve(const QString &domaine);
 QString oauth2Seulement();
+// The page has set the account to sign in by authorization at this provider.
+QString autorisationRequise(const QString &nomFournisseur);
 
 }

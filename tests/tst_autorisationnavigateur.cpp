@@ -109,6 +109,20 @@ private Q_SLOTS:
         QVERIFY(portFerme(port));
     }
 
+    // The one who asked may end the approval's object as soon as it has the token: the browser
+    // still gets its page.
+    void pageApresFin()
+    {
+        ServeurAutorisationTest serveur;
+        auto *flux = new AutorisationNavigateur;
+        connect(flux, &AutorisationNavigateur::accordee, flux, &QObject::deleteLater);
+        QSignalSpy detruit(flux, &QObject::destroyed);
+        flux->demarrer(serveur.parametres(), serveur.parametres().porteesImap);
+        const Page page = naviguer(flux->adresseNavigateur());
+        QVERIFY2(page.texte.contains(QStringLiteral("Vigipost est autorisé.")), qPrintable(page.texte));
+        QCOMPARE(detruit.size(), 1);
+    }
+
     // Each run has its own state and verifier.
     void etatsDifferents()
     {
