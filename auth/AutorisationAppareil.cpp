@@ -2,19 +2,25 @@
 
 #include "auth/MessagesAutorisation.h"
 
+#include <algorithm>
+
 namespace {
 
 // RFC 8628 makes it required; a provider that leaves it out gets the usual quarter of an hour.
 constexpr int DureeCodeParDefaut = 900;
+// No code lives longer, and no wait between polls is longer: the timers count in milliseconds.
+constexpr int DureeMaximale = 3600;
 
-int entier(const QJsonValue &valeur, int parDefaut)
+// A number of seconds from 1 to DureeMaximale; `parDefaut` for anything else.
+int secondes(const QJsonValue &valeur, int parDefaut)
 {
     // Some providers give numbers as strings of digits.
     bool nombre = valeur.isDouble();
-    const int entier = nombre ? valeur.toInt() : valeur.toString().toInt(&nombre);
-    return nombre && entier > 0 ? entier : parDefaut;
+    const double lu = nombre ? valeur.toDouble() : valeur.toString().toDouble(&nombre);
+    if (!nombre || !(lu >= 1))
+        return parDefaut;
+    return int(std::min(lu, double(DureeMaximale)));
 }
-
 }
 
 AutorisationAppareil::AutorisationAppareil(QObject *parent)
@@ -90,9 +96,9 @@ void AutorisationAppareil::codeArrive(const ReponseJeton &reponse)
         echouer(MessagesAutorisation::echec(ReponseJeton{ReponseJeton::Etat::Incorrecte, {}, {}}));
         return;
     }
-    m_intervalle = entier(corps.value(QStringLiteral("interval")), IntervalleParDefaut);
+    m_intervalle = secondes(corps.value(QStringLiteral("interval")), IntervalleParDefaut);
     m_etape = Etape::Attente;
-    m_limite.start(entier(corps.value(QStringLiteral("expires_in")), DureeCodeParDefaut) * 1000);
+    m_limite.start(secondes(corps.value(QStringLiteral("expires_in")), DureeCodeParDefaut) * 1000);
     m_interrogation.start(m_intervalle * 1000);
     Q_EMIT codeRecu(adresse, codeUtilisateur);
 }
@@ -104,7 +110,7 @@ void AutorisationAppareil::jetonArrive(const ReponseJeton &reponse)
                               || reponse.erreur == QLatin1String("slow_down"));
     if (attendre) {
         if (reponse.erreur == QLatin1String("slow_down"))
-            m_intervalle += Ralentissement;
+            m_intervalle = std::min(m_intervalle + Ralentissement, DureeMaximale);
         m_interrogation.start(m_intervalle * 1000);
         Q_EMIT enAttente();
         return;

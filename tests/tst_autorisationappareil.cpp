@@ -83,24 +83,29 @@ private Q_SLOTS:
     void attente_data()
     {
         QTest::addColumn<int>("intervalleAnnonce");
+        QTest::addColumn<int>("intervalleRetenu");
         QTest::addColumn<bool>("ralentir");
         QTest::addColumn<int>("intervalleEnsuite");
-        QTest::newRow("authorization_pending") << 5 << false << 5;
-        QTest::newRow("intervalle du fournisseur") << 7 << false << 7;
-        QTest::newRow("slow_down") << 5 << true << 10;
-        QTest::newRow("slow_down sur l'intervalle du fournisseur") << 7 << true << 12;
+        QTest::newRow("authorization_pending") << 5 << 5 << false << 5;
+        QTest::newRow("intervalle du fournisseur") << 7 << 7 << false << 7;
+        QTest::newRow("slow_down") << 5 << 5 << true << 10;
+        QTest::newRow("slow_down sur l'intervalle du fournisseur") << 7 << 7 << true << 12;
+        QTest::newRow("intervalle nul") << 0 << 5 << false << 5;
+        // An hour at most: the poll timer counts in milliseconds.
+        QTest::newRow("intervalle démesuré") << 100000000 << 3600 << true << 3600;
     }
 
     void attente()
     {
         QFETCH(int, intervalleAnnonce);
+        QFETCH(int, intervalleRetenu);
         QFETCH(bool, ralentir);
         QFETCH(int, intervalleEnsuite);
         ServeurAutorisationTest serveur;
         serveur.intervalleAppareil = intervalleAnnonce;
         Essai essai(serveur);
         QVERIFY(essai.codeAffiche());
-        QCOMPARE(essai.flux.intervalle(), intervalleAnnonce);
+        QCOMPARE(essai.flux.intervalle(), intervalleRetenu);
         if (ralentir)
             serveur.ralentirAppareil(essai.code());
         QVERIFY(essai.interroger());

@@ -1885,6 +1885,39 @@ private Q_SLOTS:
                                 "circule jamais en clair."));
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
+    // Removing an account signed in by authorization removes its refresh token too, from the file
+    // or from the keyring.
+    void suppressionOublieAutorisation_data()
+    {
+        QTest::addColumn<bool>("trousseau");
+        QTest::newRow("fichier") << false;
+        QTest::newRow("trousseau") << true;
+    }
+
+    void suppressionOublieAutorisation()
+    {
+        QFETCH(bool, trousseau);
+        QByteArray comptes = comptesFixture();
+        comptes += enCrLf("[Autorise]\nserveur=imap.essai.exemple\nutilisateur=jean@essai.exemple\npasse=\n"
+                          "verification=OUI\nsecurite=SSL\nport=993\nempreinte=\nprotocole=IMAP\n"
+                          "authentification=OAUTH2\nfournisseur=essai\njeton=")
+                   + (trousseau ? QByteArray() : QByteArray("jeton-secret")) + "\r\n";
+        QMap<QString, QString> reglages = reglagesPremierDemarrage();
+        reglages.insert(QStringLiteral("trousseau"), trousseau ? QStringLiteral("1") : QStringLiteral("0"));
+        Contexte ctx(comptes, reglages);
+        const Compte autorise = ctx.env.comptes.compte(QStringLiteral("Autorise"));
+        const QString cleJeton = CleTrousseau(autorise) + QStringLiteral("|jeton");
+        if (trousseau)
+            ctx.env.trousseau.entrees.insert(cleJeton, QStringLiteral("jeton-secret"));
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(page.nomsComptes().indexOf(QStringLiteral("Autorise")));
+        ctx.env.dialogues.reponses.enqueue(true);
+        QTest::mouseClick(page.cmdComptes[PageComptes::Supprimer], Qt::LeftButton);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Autorise> a été supprimé."));
+        QVERIFY(!ctx.env.lireComptes().contains("jeton-secret"));
+        QTRY_VERIFY(!ctx.env.trousseau.entrees.contains(cleJeton));
+    }
 };
 
 QTEST_MAIN(TestPageComptes)

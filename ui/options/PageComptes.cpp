@@ -43,6 +43,12 @@ const QString CleAuthentification = QStringLiteral("authentification");
 const QString CleFournisseur = QStringLiteral("fournisseur");
 const QString CleJeton = QStringLiteral("jeton");
 const QString AuthentificationOAuth2 = QStringLiteral("OAUTH2");
+
+// The keyring entry of an account's refresh token, beside its password's.
+QString cleJeton(const Compte &compte)
+{
+    return CleTrousseau(compte) + QStringLiteral("|jeton");
+}
 // What the clear-text question asks before adding or modifying.
 const QString Enregistrer = QStringLiteral("enregistrer");
 
@@ -435,7 +441,7 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
     if (!ecrire(compte.nom, valeurs))
         return false;
     if (dansLeTrousseau)
-        m_services.trousseau().ecrire(CleTrousseau(compte) + QStringLiteral("|jeton"), jeton, this,
+        m_services.trousseau().ecrire(cleJeton(compte), jeton, this,
                                       [this, nom = compte.nom](const Trousseau::Reponse &reponse) {
             if (reponse.etat != Trousseau::Etat::Reussi)
                 m_services.dialogues().message(this,
@@ -624,16 +630,23 @@ void PageComptes::supprimerCompte()
                       + QStringLiteral("> ?")))
         return;
     const Compte supprime = m_services.comptes().compte(nom);
-    const bool ecrit = ecrire(nom, {{CleCompte::Serveur, QString()},
-                                    {CleCompte::Utilisateur, QString()},
-                                    {CleCompte::Passe, QString()},
-                                    {CleCompte::Url, QString()}});
-    if (!ecrit) {
+    QList<std::pair<QString, QString>> effacees = {{CleCompte::Serveur, QString()},
+                                                   {CleCompte::Utilisateur, QString()},
+                                                   {CleCompte::Passe, QString()},
+                                                   {CleCompte::Url, QString()}};
+    // An approval goes with its account: the refresh token is a secret like the password.
+    const bool autorise = m_services.comptes().LireIni(nom, CleAuthentification) == AuthentificationOAuth2;
+    if (!m_services.comptes().LireIni(nom, CleJeton).isEmpty())
+        effacees.append({CleJeton, QString()});
+    if (!ecrire(nom, effacees)) {
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
         return;
     }
-    if (trousseauActif())
-        effacerEntree(supprime);
+    if (trousseauActif()) {
+        effacerEntree(supprime, CleTrousseau(supprime), QStringLiteral("Le mot de passe"));
+        if (autorise)
+            effacerEntree(supprime, cleJeton(supprime), QStringLiteral("L'autorisation"));
+    }
     {
         // Taking the entry out must not show its neighbour's fields: the list is filled again below.
         const QSignalBlocker sansSelection(lstComptes);
@@ -673,7 +686,7 @@ void PageComptes::modifierCompte()
         }
         // Another server or user: the password now lives under another key.
         if (trousseauActif() && ancien.passe.isEmpty() && CleTrousseau(ancien) != CleTrousseau(aEcrire))
-            effacerEntree(ancien);
+            effacerEntree(ancien, CleTrousseau(ancien), QStringLiteral("Le mot de passe"));
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
         // Emptied, then filled again from the file: the fields show what was stored.
@@ -731,12 +744,12 @@ void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
     });
 }
 
-void PageComptes::effacerEntree(const Compte &compte)
+void PageComptes::effacerEntree(const Compte &compte, const QString &cle, const QString &secret)
 {
-    m_services.trousseau().effacer(CleTrousseau(compte), this, [this, compte](const Trousseau::Reponse &reponse) {
+    m_services.trousseau().effacer(cle, this, [this, compte, secret](const Trousseau::Reponse &reponse) {
         if (reponse.etat == Trousseau::Etat::Inaccessible)
             m_services.dialogues().message(this,
-                                           QStringLiteral("Le mot de passe du compte <") + compte.nom
+                                           secret + QStringLiteral(" du compte <") + compte.nom
                                                + QStringLiteral("> n'a pas pu être effacé du trousseau (")
                                                + reponse.detail + QStringLiteral(")."),
                                            Dialogues::Icone::Avertissement);

@@ -97,8 +97,9 @@ private:
     // Stores the account's password where it belongs, then hands `ecrireFichier` the account as
     // the file is to hold it; when the keyring fails, says so and writes nothing.
     void rangerPasse(const Compte &compte, const QString &operation, std::function<void(const Compte &)> ecrireFichier);
-    // Removes an account's keyring entry; says so when the keyring fails.
-    void effacerEntree(const Compte &compte);
+    // Removes one of an account's keyring entries; says so when the keyring fails, naming the
+    // secret ("Le mot de passe").
+    void effacerEntree(const Compte &compte, const QString &cle, const QString &secret);
 
     // The account signs in by authorization at this provider (one that has authorization
     // settings); nothing goes back to the password.
