@@ -29,4 +29,11 @@ QString confirmerServeur(const QString &domaine, const ReglageTrouve &reglage)
         .arg(domaine, reglage.serveur);
 }
 
+QString autorisationRequise(const QString &nomFournisseur)
+{
+    return nomFournisseur
+           + QStringLiteral(" n'accepte plus les mots de passe : le compte se connectera par autorisation. "
+                            "Appuyez sur « Se connecter… » pour autoriser Vigipost dans votre navigateur.");
+}
+
 }

@@ -12,5 +12,7 @@ QString rienTrouve(const QString &domaine);
 QString oauth2Seulement();
 // The question asked before a server outside the address's domain is used.
 QString confirmerServeur(const QString &domaine, const ReglageTrouve &reglage);
+// The page has set the account to sign in by authorization at this provider.
+QString autorisationRequise(const QString &nomFournisseur);
 
 }

@@ -3,18 +3,30 @@
 #include "check/LiaisonServeur.h"
 #include "tests/support/CertificatsTest.h"
 #include "tests/support/DoubleClic.h"
+#include "tests/support/ServeurAutorisationTest.h"
 #include "tests/support/ServeurPop3Scripte.h"
+#include "auth/AutorisationAppareil.h"
+#include "store/CleTrousseau.h"
 #include "ui/options/DescriptionCertificat.h"
+#include "ui/options/DialogueAutorisation.h"
 #include "ui/options/RechercheCompte.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleOptionFrame>
 
 using namespace Options;
@@ -40,6 +52,81 @@ const QByteArray SectionMaison = "[Maison]\r\n"
 QByteArray comptesSecurite()
 {
     return enCrLf(lireOctets(QStringLiteral(VIGIPOST_FIXTURES "/options/comptes_securite.ini")));
+}
+
+// A providers file whose one provider, Essai, takes no password and approves through the test
+// authorization server; `sansAppareil` leaves its device grant out, `identifiant` replaces its
+// client id.
+void installerFournisseurEssai(const Contexte &ctx, const ServeurAutorisationTest &serveur, bool sansAppareil = false,
+                               const std::optional<QString> &identifiant = std::nullopt)
+{
+    QJsonObject oauth2 = QJsonDocument::fromJson(serveur.objetFournisseur()).object();
+    if (sansAppareil)
+        oauth2.remove(QStringLiteral("device_authorization_endpoint"));
+    if (identifiant)
+        oauth2.insert(QStringLiteral("client_id"), *identifiant);
+    const QJsonObject imap{{QStringLiteral("serveur"), QStringLiteral("imap.essai.exemple")},
+                           {QStringLiteral("port"), 993},
+                           {QStringLiteral("securite"), QStringLiteral("SSL")},
+                           {QStringLiteral("utilisateur"), QStringLiteral("%EMAILADDRESS%")}};
+    const QJsonObject essai{{QStringLiteral("id"), QStringLiteral("essai")},
+                            {QStringLiteral("nom"), QStringLiteral("Essai")},
+                            {QStringLiteral("domaines"), QJsonArray{QStringLiteral("essai.exemple")}},
+                            {QStringLiteral("oauth2_seulement"), true},
+                            {QStringLiteral("imap"), imap},
+                            {QStringLiteral("oauth2"), oauth2}};
+    QFile fichier(QDir(ctx.env.dossiers.documents).filePath(QStringLiteral("fournisseurs.json")));
+    fichier.open(QIODevice::WriteOnly);
+    fichier.write(QJsonDocument(QJsonObject{{QStringLiteral("fournisseurs"), QJsonArray{essai}}}).toJson());
+}
+
+// The search for an Essai address sets the page to authorization.
+bool rechercherEssai(Contexte &ctx)
+{
+    PageComptes &page = ctx.comptes();
+    saisir(page.rechercheCompte->txtAdresse, QStringLiteral("jean@essai.exemple"));
+    QTest::mouseClick(page.rechercheCompte->cmdRechercher, Qt::LeftButton);
+    return QTest::qWaitFor([&page] { return !page.rechercheCompte->enCours(); }, 10000) && page.cmdConnecter->isEnabled();
+}
+
+// The options window open over the fixture's accounts, the first one set by the search to sign in
+// by authorization at Essai.
+struct PageEnAutorisation
+{
+    explicit PageEnAutorisation(bool sansAppareil = false, const std::optional<QString> &identifiant = std::nullopt,
+                                const QMap<QString, QString> &reglages = reglagesPremierDemarrage())
+        : ctx(comptesFixture(), reglages)
+    {
+        installerFournisseurEssai(ctx, serveur, sansAppareil, identifiant);
+    }
+
+    bool ouvrir() { return ctx.ouvrir() && rechercherEssai(ctx); }
+    PageComptes &page() const { return ctx.comptes(); }
+
+    ServeurAutorisationTest serveur;
+    Contexte ctx;
+};
+
+// Every text that the page and its window show, in any control.
+QStringList textesAffiches(const QWidget &fenetre)
+{
+    QStringList textes;
+    for (const QLineEdit *zone : fenetre.findChildren<QLineEdit *>())
+        textes << zone->text() << zone->displayText() << zone->toolTip();
+    for (const QLabel *libelle : fenetre.findChildren<QLabel *>())
+        textes << libelle->text() << libelle->toolTip();
+    for (const QAbstractButton *bouton : fenetre.findChildren<QAbstractButton *>())
+        textes << bouton->text() << bouton->toolTip();
+    return textes;
+}
+
+// What the browser shows at the end of an address, redirections followed.
+QString naviguer(const QUrl &adresse)
+{
+    QNetworkAccessManager navigateur;
+    std::unique_ptr<QNetworkReply> reponse(navigateur.get(QNetworkRequest(adresse)));
+    QSignalSpy fini(reponse.get(), &QNetworkReply::finished);
+    return fini.wait(10000) ? QString::fromUtf8(reponse->readAll()) : QString();
 }
 
 // Ancien (no protocol key), Imap (SSL, usual port), ImapChiffre (STARTTLS, port 1143), Inconnu
@@ -724,7 +811,8 @@ private Q_SLOTS:
             page.lstComptes, page.rechercheCompte->txtAdresse, page.rechercheCompte->cmdRechercher,
             page.txtComptes[PageComptes::Nom], page.cboProtocole, page.txtComptes[PageComptes::Serveur],
             page.cboSecurite, page.txtPort, page.txtComptes[PageComptes::Utilisateur],
-            page.txtComptes[PageComptes::Passe], page.txtComptes[PageComptes::Url], page.cmdSupprimerURL,
+            page.txtComptes[PageComptes::Passe], page.cmdConnecter, page.txtComptes[PageComptes::Url],
+            page.cmdSupprimerURL,
             page.cmdComptes[PageComptes::Ajouter], page.cmdComptes[PageComptes::Modifier],
             page.cmdComptes[PageComptes::Supprimer], page.cmdTester,
         };
@@ -1577,6 +1665,258 @@ private Q_SLOTS:
         QCOMPARE(lignes.size(), 9);
         QCOMPARE(lignes.mid(3, 2), QStringList({"Délivré à : " + affiche, "Délivré par : " + affiche}));
         QVERIFY(lignes[5].startsWith("Valable du "));
+    }
+    // "Se connecter…" serves only an account that signs in by authorization at a provider with
+    // authorization settings: found by the search, or read from the account's keys.
+    void boutonConnecter()
+    {
+        ServeurAutorisationTest serveur;
+        QByteArray comptes = comptesFixture();
+        comptes += enCrLf("[Autorise]\nserveur=imap.essai.exemple\nutilisateur=jean@essai.exemple\npasse=\n"
+                          "verification=OUI\nsecurite=SSL\nport=993\nempreinte=\nprotocole=IMAP\n"
+                          "authentification=OAUTH2\nfournisseur=essai\n"
+                          "[Disparu]\nserveur=imap.disparu.exemple\nutilisateur=jean\npasse=\nverification=OUI\n"
+                          "securite=SSL\nport=993\nempreinte=\nprotocole=IMAP\nauthentification=OAUTH2\n"
+                          "fournisseur=disparu\n");
+        Contexte ctx(comptes);
+        installerFournisseurEssai(ctx, serveur);
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        QVERIFY(!page.cmdConnecter->isEnabled());
+        QVERIFY(page.txtComptes[PageComptes::Passe]->isEnabled());
+        QCOMPARE(page.lblAutorisation->text(), QString());
+
+        page.selectionner(page.nomsComptes().indexOf(QStringLiteral("Autorise")));
+        QVERIFY(page.cmdConnecter->isEnabled());
+        QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
+        QCOMPARE(page.lblAutorisation->text(), QStringLiteral("Connexion par autorisation chez Essai."));
+        // No password is asked for: the account can be saved as it is, but not tested with one.
+        QVERIFY(page.cmdComptes[PageComptes::Ajouter]->isEnabled());
+        QVERIFY(!page.cmdTester->isEnabled());
+
+        page.selectionner(page.nomsComptes().indexOf(QStringLiteral("Disparu")));
+        QVERIFY(!page.cmdConnecter->isEnabled());
+        QCOMPARE(page.lblAutorisation->text(),
+                 QStringLiteral("Connexion par autorisation chez disparu, absent de la table des fournisseurs."));
+
+        page.selectionner(0);
+        QVERIFY(!page.cmdConnecter->isEnabled());
+        QVERIFY(page.txtComptes[PageComptes::Passe]->isEnabled());
+        QCOMPARE(page.lblAutorisation->text(), QString());
+
+        QVERIFY(rechercherEssai(ctx));
+        QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QString());
+        QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
+        page.selectionner(-1);
+        QVERIFY(!page.cmdConnecter->isEnabled());
+        QVERIFY(page.txtComptes[PageComptes::Passe]->isEnabled());
+    }
+
+    // Without a client id for the provider, the button says what to do and nothing starts.
+    void connecterSansIdentifiant()
+    {
+        PageEnAutorisation essai(false, QString());
+        QVERIFY(essai.ouvrir());
+        Contexte &ctx = essai.ctx;
+        const ServeurAutorisationTest &serveur = essai.serveur;
+        const qsizetype messages = ctx.dialogues.messages.size();
+        QTest::mouseClick(ctx.comptes().cmdConnecter, Qt::LeftButton);
+        QCOMPARE(ctx.dialogues.messages.size(), messages + 1);
+        QCOMPARE(ctx.dialogues.dernierTexte(),
+                 QStringLiteral("Cette installation de Vigipost n'a pas d'identifiant d'application pour Essai : "
+                                "consultez l'aide."));
+        QVERIFY(!ctx.comptes().findChild<DialogueAutorisation *>());
+        QVERIFY(serveur.requetes().isEmpty());
+    }
+
+    // The device grant from the page: the dialog shows the page and the code, opens the one and
+    // copies the other; once the user approved, the page holds the refresh token without showing
+    // it, and saving the account puts it where the passwords go.
+    void connecterParAppareil_data()
+    {
+        QTest::addColumn<bool>("trousseau");
+        QTest::newRow("fichier") << false;
+        QTest::newRow("trousseau") << true;
+    }
+
+    void connecterParAppareil()
+    {
+        QFETCH(bool, trousseau);
+        QMap<QString, QString> reglages = reglagesPremierDemarrage();
+        reglages.insert(QStringLiteral("trousseau"), trousseau ? QStringLiteral("1") : QStringLiteral("0"));
+        PageEnAutorisation essai(false, std::nullopt, reglages);
+        QVERIFY(essai.ouvrir());
+        Contexte &ctx = essai.ctx;
+        ServeurAutorisationTest &serveur = essai.serveur;
+        PageComptes &page = essai.page();
+        QTest::mouseClick(page.cmdConnecter, Qt::LeftButton);
+        QPointer<DialogueAutorisation> dialogue = page.findChild<DialogueAutorisation *>();
+        QVERIFY(dialogue && dialogue->isVisible() && dialogue->appareil);
+        QSignalSpy acceptee(dialogue, &QDialog::accepted);
+        QTRY_VERIFY(!dialogue->txtCode->text().isEmpty());
+        QCOMPARE(dialogue->txtCode->text(), serveur.dernierCodeUtilisateur());
+        QCOMPARE(dialogue->txtAdresse->text(), serveur.adresse(QStringLiteral("/verifier")).toString());
+        QCOMPARE(dialogue->lblEtat->text(), QStringLiteral("En attente de votre accord…"));
+        QCOMPARE(serveur.requetes().constFirst().champs.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
+                 QStringLiteral("courrier.imap hors_ligne"));
+        QTest::mouseClick(dialogue->cmdOuvrir, Qt::LeftButton);
+        QCOMPARE(ctx.env.bureau.ouvertures.last(), serveur.adresse(QStringLiteral("/verifier")));
+        QTest::mouseClick(dialogue->cmdCopier, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), serveur.dernierCodeUtilisateur());
+
+        serveur.approuverAppareil(serveur.dernierCodeUtilisateur(), QStringLiteral("trois"));
+        dialogue->appareil->interroger();
+        QTRY_VERIFY(!dialogue);
+        QCOMPARE(acceptee.size(), 1);
+        QCOMPARE(page.lblAutorisation->text(),
+                 QStringLiteral("Vigipost est autorisé chez Essai : enregistrez le compte (Ajouter ou Modifier)."));
+        const QString jeton = QStringLiteral("rafraichissement-%1-").arg(serveur.port());
+        for (const QString &texte : textesAffiches(*ctx.options))
+            QVERIFY2(!texte.contains(jeton), qPrintable(texte));
+
+        // Saved, the account signs in by authorization with that token and keeps no password.
+        QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+        QTRY_COMPARE(ctx.dialogues.dernierTexte(), QStringLiteral("Le compte <Perso> a été modifié."));
+        const Compte perso = ctx.env.comptes.compte(QStringLiteral("Perso"));
+        const auto cle = [&ctx](const char *nom) {
+            return ctx.env.comptes.LireIni(QStringLiteral("Perso"), QString::fromLatin1(nom));
+        };
+        QCOMPARE(cle("authentification"), QStringLiteral("OAUTH2"));
+        QCOMPARE(cle("fournisseur"), QStringLiteral("essai"));
+        QCOMPARE(perso.passe, QString());
+        QCOMPARE(perso.serveur, QStringLiteral("imap.essai.exemple"));
+        const QString cleTrousseau = CleTrousseau(perso) + QStringLiteral("|jeton");
+        if (trousseau) {
+            QCOMPARE(cle("jeton"), QString());
+            QTRY_VERIFY(ctx.env.trousseau.entrees.contains(cleTrousseau));
+            QVERIFY(serveur.jetonRafraichissementValide(ctx.env.trousseau.entrees.value(cleTrousseau)));
+        } else {
+            QVERIFY(serveur.jetonRafraichissementValide(cle("jeton")));
+            QVERIFY(!ctx.env.trousseau.entrees.contains(cleTrousseau));
+        }
+        // Shown again from the file: authorization, nothing of the token.
+        QVERIFY(page.cmdConnecter->isEnabled());
+        QCOMPARE(page.lblAutorisation->text(), QStringLiteral("Connexion par autorisation chez Essai."));
+        for (const QString &texte : textesAffiches(*ctx.options))
+            QVERIFY2(!texte.contains(jeton), qPrintable(texte));
+    }
+
+    // The code grant from the page, where the provider has no device grant: the browser opens on
+    // the provider's page; the test plays it, and the page holds the token.
+    void connecterParNavigateur()
+    {
+        PageEnAutorisation essai(true);
+        QVERIFY(essai.ouvrir());
+        Contexte &ctx = essai.ctx;
+        PageComptes &page = essai.page();
+        QTest::mouseClick(page.cmdConnecter, Qt::LeftButton);
+        QPointer<DialogueAutorisation> dialogue = page.findChild<DialogueAutorisation *>();
+        QVERIFY(dialogue && dialogue->isVisible() && dialogue->navigateur);
+        QSignalSpy acceptee(dialogue, &QDialog::accepted);
+        QVERIFY(!dialogue->txtCode->isVisible());
+        QCOMPARE(dialogue->lblEtat->text(), QStringLiteral("En attente de votre accord…"));
+        QCOMPARE(ctx.env.bureau.ouvertures.size(), 1);
+        const QUrl pageFournisseur = ctx.env.bureau.ouvertures.last();
+        QCOMPARE(pageFournisseur.path(), QStringLiteral("/autoriser"));
+        // The window that asked is gone by the time the page reaches the browser.
+        QVERIFY(naviguer(pageFournisseur).contains(QStringLiteral("Vigipost est autorisé.")));
+        QTRY_VERIFY(!dialogue);
+        QCOMPARE(acceptee.size(), 1);
+        QCOMPARE(page.lblAutorisation->text(),
+                 QStringLiteral("Vigipost est autorisé chez Essai : enregistrez le compte (Ajouter ou Modifier)."));
+        for (const QString &texte : textesAffiches(*ctx.options))
+            QVERIFY2(!texte.contains(QStringLiteral("rafraichissement-")), qPrintable(texte));
+    }
+
+    // A refusal shows in the dialog's status line, which then only closes; Annuler stops the
+    // approval under way, and the page holds nothing either way.
+    void connexionRefuseeOuAnnulee_data()
+    {
+        QTest::addColumn<bool>("annuler");
+        QTest::newRow("refusée") << false;
+        QTest::newRow("annulée") << true;
+    }
+
+    void connexionRefuseeOuAnnulee()
+    {
+        QFETCH(bool, annuler);
+        PageEnAutorisation essai;
+        QVERIFY(essai.ouvrir());
+        ServeurAutorisationTest &serveur = essai.serveur;
+        PageComptes &page = essai.page();
+        const QString texteAvant = page.lblAutorisation->text();
+        QTest::mouseClick(page.cmdConnecter, Qt::LeftButton);
+        QPointer<DialogueAutorisation> dialogue = page.findChild<DialogueAutorisation *>();
+        QVERIFY(dialogue);
+        QTRY_VERIFY(!dialogue->txtCode->text().isEmpty());
+        AutorisationAppareil *appareil = dialogue->appareil;
+        if (annuler) {
+            QTest::mouseClick(dialogue->cmdAnnuler, Qt::LeftButton);
+            QVERIFY(!appareil->enCours());
+            QVERIFY(!appareil->interrogationPrevue());
+            QTRY_VERIFY(!dialogue);
+        } else {
+            serveur.refuserAppareil(serveur.dernierCodeUtilisateur());
+            appareil->interroger();
+            QTRY_COMPARE(dialogue->lblEtat->text(), QStringLiteral("L'autorisation a été refusée."));
+            QCOMPARE(dialogue->cmdAnnuler->text(), QStringLiteral("Fermer"));
+            QVERIFY(!dialogue->cmdOuvrir->isEnabled());
+            QVERIFY(dialogue->isVisible());
+            QTest::mouseClick(dialogue->cmdAnnuler, Qt::LeftButton);
+            QTRY_VERIFY(!dialogue);
+        }
+        QCOMPARE(page.lblAutorisation->text(), texteAvant);
+        QCOMPARE(serveur.nombreDemandes(QString::fromLatin1(ServeurAutorisationTest::GrantAppareil)), annuler ? 0 : 1);
+    }
+
+    // A token never crosses in clear: an account signed in by authorization is not saved
+    // without security.
+    void autorisationSansSecuriteRefusee()
+    {
+        PageEnAutorisation essai;
+        QVERIFY(essai.ouvrir());
+        Contexte &ctx = essai.ctx;
+        PageComptes &page = essai.page();
+        page.cboSecurite->setCurrentIndex(2);
+        const Ecrits avant = ctx.ecrits();
+        QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+        QCOMPARE(ctx.dialogues.dernierTexte(),
+                 QStringLiteral("Un compte connecté par autorisation doit choisir SSL/TLS ou STARTTLS : son jeton ne "
+                                "circule jamais en clair."));
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+    // Removing an account signed in by authorization removes its refresh token too, from the file
+    // or from the keyring.
+    void suppressionOublieAutorisation_data()
+    {
+        QTest::addColumn<bool>("trousseau");
+        QTest::newRow("fichier") << false;
+        QTest::newRow("trousseau") << true;
+    }
+
+    void suppressionOublieAutorisation()
+    {
+        QFETCH(bool, trousseau);
+        QByteArray comptes = comptesFixture();
+        comptes += enCrLf("[Autorise]\nserveur=imap.essai.exemple\nutilisateur=jean@essai.exemple\npasse=\n"
+                          "verification=OUI\nsecurite=SSL\nport=993\nempreinte=\nprotocole=IMAP\n"
+                          "authentification=OAUTH2\nfournisseur=essai\njeton=")
+                   + (trousseau ? QByteArray() : QByteArray("jeton-secret")) + "\r\n";
+        QMap<QString, QString> reglages = reglagesPremierDemarrage();
+        reglages.insert(QStringLiteral("trousseau"), trousseau ? QStringLiteral("1") : QStringLiteral("0"));
+        Contexte ctx(comptes, reglages);
+        const Compte autorise = ctx.env.comptes.compte(QStringLiteral("Autorise"));
+        const QString cleJeton = CleTrousseau(autorise) + QStringLiteral("|jeton");
+        if (trousseau)
+            ctx.env.trousseau.entrees.insert(cleJeton, QStringLiteral("jeton-secret"));
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(page.nomsComptes().indexOf(QStringLiteral("Autorise")));
+        ctx.env.dialogues.reponses.enqueue(true);
+        QTest::mouseClick(page.cmdComptes[PageComptes::Supprimer], Qt::LeftButton);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Autorise> a été supprimé."));
+        QVERIFY(!ctx.env.lireComptes().contains("jeton-secret"));
+        QTRY_VERIFY(!ctx.env.trousseau.entrees.contains(cleJeton));
     }
 };
 

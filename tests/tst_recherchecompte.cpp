@@ -35,6 +35,25 @@ char *toString(const Affiches &reglages)
                                .join(QStringLiteral(" | ")));
 }
 
+// The user's own providers file, beside the account file of an installed program.
+bool ecrireFichierUtilisateur(const Contexte &ctx, const QByteArray &texte)
+{
+    QFile utilisateur(ctx.env.fichier(QStringLiteral("fournisseurs.json")));
+    return utilisateur.open(QIODevice::WriteOnly) && utilisateur.write(texte) == texte.size();
+}
+
+// Searches the address as the user does, and gives what the page said once it has said it.
+QString resultatRecherche(const Contexte &ctx, const QString &adresse)
+{
+    PageComptes &page = ctx.comptes();
+    const qsizetype avant = ctx.dialogues.messages.size();
+    saisir(page.rechercheCompte->txtAdresse, adresse);
+    QTest::mouseClick(page.rechercheCompte->cmdRechercher, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return ctx.dialogues.messages.size() > avant; }, 10000))
+        return QString();
+    return ctx.dialogues.dernierTexte();
+}
+
 // The program's providers file where the page looks for it.
 bool installerFournisseurs(const Contexte &ctx)
 {
@@ -97,16 +116,13 @@ private Q_SLOTS:
         VERIFIER_RIEN_ECRIT(ctx, avant);
     }
 
-    // A provider that takes no password, a malformed address: the page says so and the boxes stay
-    // as they were. Nothing found is tst_recherchereseau's, on a network of its own.
+    // A malformed address: the page says so and the boxes stay as they were. Nothing found is
+    // tst_recherchereseau's, on a network of its own.
     void champsInchanges_data()
     {
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("adresseSelectionnee");
-        QTest::newRow("autorisation seulement")
-            << "jean@hotmail.fr"
-            << "Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation." << false;
         QTest::newRow("adresse incorrecte") << "jean@orange"
                                             << "L'adresse e-mail <jean@orange> est incorrecte. (ex: jean.dupont@exemple.fr)"
                                             << true;
@@ -125,15 +141,68 @@ private Q_SLOTS:
         PageComptes &page = ctx.comptes();
         const Affiches affiches = Affiches::de(page);
         const Ecrits avant = ctx.ecrits();
-        saisir(page.rechercheCompte->txtAdresse, adresse);
-        QTest::mouseClick(page.rechercheCompte->cmdRechercher, Qt::LeftButton);
-        QTRY_COMPARE(ctx.dialogues.messages.size(), 1);
-        QCOMPARE(ctx.dialogues.dernierTexte(), message);
+        QCOMPARE(resultatRecherche(ctx, adresse), message);
+        QCOMPARE(ctx.dialogues.messages.size(), 1);
         QCOMPARE(Affiches::de(page), affiches);
         QCOMPARE(page.rechercheCompte->cmdRechercher->text(), QStringLiteral("&Rechercher les réglages"));
         if (adresseSelectionnee)
             QCOMPARE(ctx.focus(), page.rechercheCompte->txtAdresse);
         VERIFIER_RIEN_ECRIT(ctx, avant);
+    }
+
+    // A provider that takes no password: the boxes are filled and the page set to sign in by
+    // authorization at that provider, with nothing written yet; a provider without authorization
+    // settings leaves the boxes alone and only says so.
+    void autorisationRequise_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("avecReglages");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Outlook.com") << "jean@hotmail.fr" << true
+                                     << "Outlook.com n'accepte plus les mots de passe : le compte se connectera par "
+                                        "autorisation. Appuyez sur « Se connecter… » pour autoriser Vigipost dans "
+                                        "votre navigateur.";
+        QTest::newRow("sans réglages d'autorisation")
+            << "jean@ferme.exemple" << false
+            << "Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation.";
+    }
+
+    void autorisationRequise()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(bool, avecReglages);
+        QFETCH(QString, message);
+        Contexte ctx(comptesFixture(), reglagesPremierDemarrage(), nullptr, nullptr,
+                     EnvironnementTest::Disposition::Installee);
+        QVERIFY(ctx.ouvrir());
+        QVERIFY(installerFournisseurs(ctx));
+        QVERIFY(ecrireFichierUtilisateur(ctx, R"({"fournisseurs": [{"id": "ferme", "nom": "Fermé", "domaines": ["ferme.exemple"],
+            "oauth2_seulement": true,
+            "imap": {"serveur": "imap.ferme.exemple", "port": 993, "securite": "SSL", "utilisateur": "%EMAILADDRESS%"}}]})"));
+        PageComptes &page = ctx.comptes();
+        const Affiches affiches = Affiches::de(page);
+        const Ecrits avant = ctx.ecrits();
+        QCOMPARE(resultatRecherche(ctx, adresse), message);
+        QCOMPARE(ctx.dialogues.messages.size(), 1);
+        if (avecReglages) {
+            QCOMPARE(Affiches::de(page),
+                     (Affiches{"IMAP", "outlook.office365.com", "993", "SSL/TLS", "jean@hotmail.fr"}));
+            QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QString());
+            QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
+            QVERIFY(page.cmdConnecter->isEnabled());
+            QCOMPARE(page.lblAutorisation->text(), QStringLiteral("Connexion par autorisation chez Outlook.com."));
+        } else {
+            QCOMPARE(ctx.dialogues.messages.last().icone, Dialogues::Icone::Avertissement);
+            QCOMPARE(Affiches::de(page), affiches);
+            QVERIFY(!page.cmdConnecter->isEnabled());
+        }
+        VERIFIER_RIEN_ECRIT(ctx, avant);
+
+        // Another search that finds a password provider brings the password back.
+        QVERIFY(!resultatRecherche(ctx, QStringLiteral("jean@orange.fr")).isEmpty());
+        QVERIFY(page.txtComptes[PageComptes::Passe]->isEnabled());
+        QVERIFY(!page.cmdConnecter->isEnabled());
+        QCOMPARE(page.lblAutorisation->text(), QString());
     }
 
     // While the search runs, its button cancels it: nothing is filled or said afterwards, and a
@@ -173,11 +242,8 @@ private Q_SLOTS:
                      EnvironnementTest::Disposition::Installee);
         QVERIFY(ctx.ouvrir());
         QVERIFY(installerFournisseurs(ctx));
-        QFile utilisateur(ctx.env.fichier(QStringLiteral("fournisseurs.json")));
-        QVERIFY(utilisateur.open(QIODevice::WriteOnly));
-        utilisateur.write(R"({"fournisseurs": [{"id": "maison", "nom": "Maison", "domaines": ["maison.exemple"],
-            "pop3": {"serveur": "pop.maison.exemple", "port": 110, "securite": "STARTTLS", "utilisateur": "%EMAILLOCALPART%"}}]})");
-        utilisateur.close();
+        QVERIFY(ecrireFichierUtilisateur(ctx, R"({"fournisseurs": [{"id": "maison", "nom": "Maison", "domaines": ["maison.exemple"],
+            "pop3": {"serveur": "pop.maison.exemple", "port": 110, "securite": "STARTTLS", "utilisateur": "%EMAILLOCALPART%"}}]})"));
         PageComptes &page = ctx.comptes();
         for (const QString &adresse : {QStringLiteral("jean@maison.exemple"), QStringLiteral("jean@orange.fr")}) {
             saisir(page.rechercheCompte->txtAdresse, adresse);

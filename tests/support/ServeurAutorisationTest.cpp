@@ -98,6 +98,12 @@ QByteArray ServeurAutorisationTest::objetFournisseur() const
     return json(objet);
 }
 
+ParametresOAuth2 ServeurAutorisationTest::parametres() const
+{
+    return ParametresOAuth2::lire(QJsonDocument::fromJson(objetFournisseur()).object(), QStringLiteral("essai"))
+        .parametres.value_or(ParametresOAuth2());
+}
+
 QString ServeurAutorisationTest::creerJetonRafraichissement(const QString &utilisateur)
 {
     const QString jeton = QStringLiteral("rafraichissement-%1-%2").arg(port()).arg(++m_numero);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "auth/ParametresOAuth2.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -43,6 +45,8 @@ public:
     void setChiffrement(const QSslConfiguration &configuration) { m_serveur.chiffrement = configuration; }
     // The "oauth2" object of a providers file entry pointing at this server.
     QByteArray objetFournisseur() const;
+    // The same settings as the program reads them from that entry.
+    ParametresOAuth2 parametres() const;
 
     // The client id the server knows; any other gets invalid_client.
     QString identifiantClient = QStringLiteral("vigipost-essai");

@@ -6,12 +6,15 @@
 #include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
+#include "auth/IdentifiantsApplication.h"
 #include "check/DialogueCompte.h"
+#include "discover/Fournisseurs.h"
 #include "store/CleTrousseau.h"
 #include "store/Reglages.h"
 #include "store/Windows1252.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"
+#include "ui/options/DialogueAutorisation.h"
 #include "ui/options/EchecsEcriture.h"
 #include "ui/options/RechercheCompte.h"
 #include "ui/options/ZoneTexte.h"
@@ -35,6 +38,17 @@ const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
 const QString DebutErreur = QStringLiteral(" [ERREUR");
+// The account keys of the sign-in by authorization, and the value that chooses it.
+const QString CleAuthentification = QStringLiteral("authentification");
+const QString CleFournisseur = QStringLiteral("fournisseur");
+const QString CleJeton = QStringLiteral("jeton");
+const QString AuthentificationOAuth2 = QStringLiteral("OAUTH2");
+
+// The keyring entry of an account's refresh token, beside its password's.
+QString cleJeton(const Compte &compte)
+{
+    return CleTrousseau(compte) + QStringLiteral("|jeton");
+}
 // What the clear-text question asks before adding or modifying.
 const QString Enregistrer = QStringLiteral("enregistrer");
 
@@ -150,12 +164,23 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     connect(cboProtocole, &QComboBox::currentIndexChanged, this, &PageComptes::cboProtocole_Click);
     connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
     cmdTester->setEnabled(false);
-    connect(rechercheCompte, &RechercheCompte::reglagesTrouves, this, [this](const ReglageTrouve &reglage) {
+    connect(cmdConnecter, &QPushButton::clicked, this, &PageComptes::cmdConnecter_Click);
+    cmdConnecter->setEnabled(false);
+    const auto remplir = [this](const ReglageTrouve &reglage) {
         afficherConnexion(reglage.protocole, reglage.securite, QString::number(reglage.port));
         ZoneTexte::ecrire(txtComptes[Serveur], reglage.serveur);
         ZoneTexte::ecrire(txtComptes[Utilisateur], reglage.utilisateur);
         // A server found for a saved account is a server its password was never sent to.
         txtServeur_Edite();
+    };
+    connect(rechercheCompte, &RechercheCompte::reglagesTrouves, this, [this, remplir](const ReglageTrouve &reglage) {
+        remplir(reglage);
+        passerEnAutorisation(std::nullopt);
+    });
+    connect(rechercheCompte, &RechercheCompte::autorisationRequise, this,
+            [this, remplir](const ReglageTrouve &reglage, const Fournisseur &fournisseur) {
+        remplir(reglage);
+        passerEnAutorisation(fournisseur);
     });
     connect(txtComptes[Passe], &QLineEdit::textEdited, this, [this] {
         m_passeDuTrousseau = false;
@@ -228,9 +253,15 @@ void PageComptes::construire()
     ajouterLibelle(this, QStringLiteral("Utilisateur:"), 120, 3360, 1125, 195);
     txtComptes[Utilisateur] = zone(QStringLiteral("Nom d'utilisateur"), 1260, 3300, 3375);
     ajouterLibelle(this, QStringLiteral("Mot de passe:"), 120, 3840, 1125, 195);
-    txtComptes[Passe] = zone(QStringLiteral("Mot de passe du compte"), 1260, 3780, 3375);
+    txtComptes[Passe] = zone(QStringLiteral("Mot de passe du compte"), 1260, 3780, 2115);
     txtComptes[Passe]->setEchoMode(QLineEdit::Password);
     txtComptes[Passe]->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    // Beside the password, which it replaces where the provider takes none.
+    cmdConnecter = ajouterBouton(this, QStringLiteral("Se &connecter…"),
+                                 QStringLiteral("Autoriser Vigipost chez le fournisseur, dans le navigateur"), 3435,
+                                 3780, 1200, 315);
+    lblAutorisation = ajouterLibelle(this, QString(), 1260, 4110, 3375, 150);
+    lblAutorisation->setFont(petite);
     ajouterLibelle(this, QStringLiteral("URL associée:"), 120, 4320, 1125, 195);
     txtComptes[Url] = zone(QStringLiteral("URL associée au compte"), 1260, 4260, 3075);
 
@@ -302,6 +333,7 @@ void PageComptes::lstComptes_Click()
         // A new account is encrypted unless the user says otherwise.
         afficherConnexion(Protocole::Pop3, Securite::Ssl, QString());
         m_confiance = {};
+        passerEnAutorisation(std::nullopt);
         return;
     }
     const Compte compte = m_services.comptes().compte(selection->text());
@@ -316,6 +348,110 @@ void PageComptes::lstComptes_Click()
     const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
     m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
     afficherPasseEnregistre(compte);
+    lireAutorisation(compte.nom);
+}
+
+void PageComptes::lireAutorisation(const QString &section)
+{
+    FichierComptes &comptes = m_services.comptes();
+    if (comptes.LireIni(section, CleAuthentification) != AuthentificationOAuth2) {
+        passerEnAutorisation(std::nullopt);
+        return;
+    }
+    const QString id = comptes.LireIni(section, CleFournisseur);
+    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
+    const QList<Fournisseur> liste =
+        Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom).liste();
+    const auto trouve = std::find_if(liste.cbegin(), liste.cend(), [&id](const Fournisseur &f) { return f.id == id; });
+    // A provider gone from the files keeps the account's way of signing in; only a new approval waits.
+    Fournisseur fournisseur;
+    fournisseur.id = id;
+    fournisseur.nom = id;
+    passerEnAutorisation(trouve != liste.cend() ? *trouve : fournisseur);
+}
+
+void PageComptes::passerEnAutorisation(const std::optional<Fournisseur> &fournisseur)
+{
+    m_autorisation = {};
+    if (fournisseur && !fournisseur->id.isEmpty())
+        m_autorisation = {fournisseur->id, fournisseur->nom, fournisseur->oauth2, QString()};
+    const bool autorisation = enAutorisation();
+    if (autorisation) {
+        // No password serves this account: none is shown, asked for or kept.
+        m_demandeTrousseau->abandonner();
+        m_passeDuTrousseau = false;
+        m_passeEnregistre = false;
+        m_passeRetire = false;
+        txtComptes[Passe]->clear();
+    }
+    txtComptes[Passe]->setEnabled(!autorisation);
+    cmdConnecter->setEnabled(m_autorisation.parametres.has_value());
+    if (!autorisation)
+        lblAutorisation->clear();
+    else if (m_autorisation.parametres)
+        lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_autorisation.nomFournisseur
+                                 + QStringLiteral("."));
+    else
+        lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_autorisation.nomFournisseur
+                                 + QStringLiteral(", absent de la table des fournisseurs."));
+    txtComptes_Change();
+}
+
+void PageComptes::cmdConnecter_Click()
+{
+    if (!m_autorisation.parametres)
+        return;
+    const ParametresOAuth2 &parametres = *m_autorisation.parametres;
+    if (parametres.identifiantClient.isEmpty()) {
+        m_services.dialogues().message(this, texteSansIdentifiantApplication(m_autorisation.nomFournisseur),
+                                       Dialogues::Icone::Avertissement);
+        return;
+    }
+    const QStringList &portees =
+        protocoleChoisi() == Protocole::Pop3 ? parametres.porteesPop3 : parametres.porteesImap;
+    auto *dialogue = new DialogueAutorisation(m_services, m_autorisation.nomFournisseur, parametres, portees, this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialogue, &DialogueAutorisation::accordee, this, &PageComptes::approbationRecue);
+    dialogue->open();
+    dialogue->demarrer();
+}
+
+void PageComptes::approbationRecue(const QString &jeton)
+{
+    m_autorisation.jeton = jeton;
+    lblAutorisation->setText(QStringLiteral("Vigipost est autorisé chez ") + m_autorisation.nomFournisseur
+                             + QStringLiteral(" : enregistrez le compte (Ajouter ou Modifier)."));
+}
+
+bool PageComptes::enregistrerAutorisation(const Compte &compte)
+{
+    FichierComptes &comptes = m_services.comptes();
+    const bool autorisation = enAutorisation();
+    // An account that always signed in with its password keeps its section as it was.
+    if (!autorisation && comptes.LireIni(compte.nom, CleAuthentification).isEmpty())
+        return true;
+    QList<std::pair<QString, QString>> valeurs = {
+        {CleAuthentification, autorisation ? AuthentificationOAuth2 : QStringLiteral("PASSE")},
+        {CleFournisseur, m_autorisation.fournisseur}};
+    const QString &jeton = m_autorisation.jeton;
+    const bool dansLeTrousseau = trousseauActif() && !jeton.isEmpty();
+    // A new approval replaces the token kept; without one, the token kept stays.
+    if (!autorisation || (!jeton.isEmpty() && !dansLeTrousseau))
+        valeurs.append({CleJeton, jeton});
+    if (!ecrire(compte.nom, valeurs))
+        return false;
+    if (dansLeTrousseau)
+        m_services.trousseau().ecrire(cleJeton(compte), jeton, this,
+                                      [this, nom = compte.nom](const Trousseau::Reponse &reponse) {
+            if (reponse.etat != Trousseau::Etat::Reussi)
+                m_services.dialogues().message(this,
+                                               QStringLiteral("Le trousseau du bureau n'a pas pu garder l'autorisation "
+                                                              "du compte <")
+                                                   + nom + QStringLiteral("> (") + reponse.detail
+                                                   + QStringLiteral(") : appuyez à nouveau sur Se connecter…"),
+                                               Dialogues::Icone::Critique);
+        });
+    return true;
 }
 
 void PageComptes::afficherPasseEnregistre(const Compte &compte)
@@ -423,9 +559,9 @@ void PageComptes::suivrePortHabituel()
 void PageComptes::txtComptes_Change()
 {
     const auto rempli = [this](Champ champ) { return !txtComptes[champ]->text().trimmed().isEmpty(); };
-    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && rempli(Passe);
+    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && (rempli(Passe) || enAutorisation());
     cmdComptes[Ajouter]->setEnabled(complet);
-    cmdTester->setEnabled(complet && !m_essaiEnCours);
+    cmdTester->setEnabled(complet && !m_essaiEnCours && !enAutorisation());
     cmdSupprimerURL->setEnabled(rempli(Url));
 }
 
@@ -473,7 +609,7 @@ void PageComptes::ajouterCompte()
     Compte compte = compteSaisi();
     compte.verification = CleCompte::Oui;
     rangerPasse(compte, QStringLiteral("d'ajouter"), [this, nom](const Compte &aEcrire) {
-        if (!ecrire(nom, valeursAEcrire(aEcrire))) {
+        if (!ecrire(nom, valeursAEcrire(aEcrire)) || !enregistrerAutorisation(aEcrire)) {
             signalerEchecEcriture(QStringLiteral("d'ajouter"), nom);
             return;
         }
@@ -494,16 +630,23 @@ void PageComptes::supprimerCompte()
                       + QStringLiteral("> ?")))
         return;
     const Compte supprime = m_services.comptes().compte(nom);
-    const bool ecrit = ecrire(nom, {{CleCompte::Serveur, QString()},
-                                    {CleCompte::Utilisateur, QString()},
-                                    {CleCompte::Passe, QString()},
-                                    {CleCompte::Url, QString()}});
-    if (!ecrit) {
+    QList<std::pair<QString, QString>> effacees = {{CleCompte::Serveur, QString()},
+                                                   {CleCompte::Utilisateur, QString()},
+                                                   {CleCompte::Passe, QString()},
+                                                   {CleCompte::Url, QString()}};
+    // An approval goes with its account: the refresh token is a secret like the password.
+    const bool autorise = m_services.comptes().LireIni(nom, CleAuthentification) == AuthentificationOAuth2;
+    if (!m_services.comptes().LireIni(nom, CleJeton).isEmpty())
+        effacees.append({CleJeton, QString()});
+    if (!ecrire(nom, effacees)) {
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
         return;
     }
-    if (trousseauActif())
-        effacerEntree(supprime);
+    if (trousseauActif()) {
+        effacerEntree(supprime, CleTrousseau(supprime), QStringLiteral("Le mot de passe"));
+        if (autorise)
+            effacerEntree(supprime, cleJeton(supprime), QStringLiteral("L'autorisation"));
+    }
     {
         // Taking the entry out must not show its neighbour's fields: the list is filled again below.
         const QSignalBlocker sansSelection(lstComptes);
@@ -537,13 +680,13 @@ void PageComptes::modifierCompte()
     const Compte ancien = m_services.comptes().compte(nomChoisi);
     const Compte compte = compteSaisi();
     const auto ecrireFichier = [this, nomChoisi, ligne, ancien](const Compte &aEcrire) {
-        if (!ecrire(nomChoisi, valeursAEcrire(aEcrire))) {
+        if (!ecrire(nomChoisi, valeursAEcrire(aEcrire)) || !enregistrerAutorisation(aEcrire)) {
             signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
             return;
         }
         // Another server or user: the password now lives under another key.
         if (trousseauActif() && ancien.passe.isEmpty() && CleTrousseau(ancien) != CleTrousseau(aEcrire))
-            effacerEntree(ancien);
+            effacerEntree(ancien, CleTrousseau(ancien), QStringLiteral("Le mot de passe"));
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
         // Emptied, then filled again from the file: the fields show what was stored.
@@ -575,7 +718,8 @@ bool PageComptes::passeDuTrousseau(const Compte &compte) const
 void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
                               std::function<void(const Compte &)> ecrireFichier)
 {
-    if (!trousseauActif()) {
+    // An account signed in by authorization has no password to keep.
+    if (!trousseauActif() || enAutorisation()) {
         ecrireFichier(compte);
         return;
     }
@@ -600,12 +744,12 @@ void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
     });
 }
 
-void PageComptes::effacerEntree(const Compte &compte)
+void PageComptes::effacerEntree(const Compte &compte, const QString &cle, const QString &secret)
 {
-    m_services.trousseau().effacer(CleTrousseau(compte), this, [this, compte](const Trousseau::Reponse &reponse) {
+    m_services.trousseau().effacer(cle, this, [this, compte, secret](const Trousseau::Reponse &reponse) {
         if (reponse.etat == Trousseau::Etat::Inaccessible)
             m_services.dialogues().message(this,
-                                           QStringLiteral("Le mot de passe du compte <") + compte.nom
+                                           secret + QStringLiteral(" du compte <") + compte.nom
                                                + QStringLiteral("> n'a pas pu être effacé du trousseau (")
                                                + reponse.detail + QStringLiteral(")."),
                                            Dialogues::Icone::Avertissement);
@@ -704,7 +848,7 @@ bool PageComptes::champsValides(const QString &serveurManquant, const QString &u
         return false;
     }
     // The password is kept as typed, blanks included.
-    if (txtComptes[Passe]->text().isEmpty()) {
+    if (txtComptes[Passe]->text().isEmpty() && !enAutorisation()) {
         refuser(passeManquant, txtComptes[Passe], false);
         return false;
     }
@@ -769,6 +913,12 @@ bool PageComptes::connexionValide()
     if (!securite) {
         m_services.dialogues().message(
             this, QStringLiteral("Vous devez choisir la sécurité de la connexion au serveur."));
+        cboSecurite->setFocus();
+        return false;
+    }
+    if (*securite == Securite::Aucune && enAutorisation()) {
+        m_services.dialogues().message(this, QStringLiteral("Un compte connecté par autorisation doit choisir SSL/TLS "
+                                                            "ou STARTTLS : son jeton ne circule jamais en clair."));
         cboSecurite->setFocus();
         return false;
     }

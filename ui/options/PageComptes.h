@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/ParametresOAuth2.h"
 #include "store/ConnexionCompte.h"
 #include "store/FichierComptes.h"
 
@@ -11,6 +12,7 @@
 
 class DemandeTrousseau;
 class DialogueCompte;
+struct Fournisseur;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -52,6 +54,10 @@ public:
     QComboBox *cboSecurite;
     QLineEdit *txtPort;
     QPushButton *cmdTester;
+    // Approves Vigipost at the provider, for an account that signs in by authorization; the line
+    // under the password box says where the approval stands.
+    QPushButton *cmdConnecter;
+    QLabel *lblAutorisation;
     // The address box and its search button, which fill the boxes below.
     RechercheCompte *rechercheCompte;
 
@@ -73,6 +79,7 @@ private:
     void cboProtocole_Click();
     void cboSecurite_Click();
     void cmdTester_Click();
+    void cmdConnecter_Click();
 
     void ajouterCompte();
     void supprimerCompte();
@@ -90,8 +97,21 @@ private:
     // Stores the account's password where it belongs, then hands `ecrireFichier` the account as
     // the file is to hold it; when the keyring fails, says so and writes nothing.
     void rangerPasse(const Compte &compte, const QString &operation, std::function<void(const Compte &)> ecrireFichier);
-    // Removes an account's keyring entry; says so when the keyring fails.
-    void effacerEntree(const Compte &compte);
+    // Removes one of an account's keyring entries; says so when the keyring fails, naming the
+    // secret ("Le mot de passe").
+    void effacerEntree(const Compte &compte, const QString &cle, const QString &secret);
+
+    // The account signs in by authorization at this provider (one that has authorization
+    // settings); nothing goes back to the password.
+    void passerEnAutorisation(const std::optional<Fournisseur> &fournisseur);
+    // The provider of the selected account's authorization, from the providers files.
+    void lireAutorisation(const QString &section);
+    bool enAutorisation() const { return !m_autorisation.fournisseur.isEmpty(); }
+    void approbationRecue(const QString &jeton);
+    // The one place where the page's authorization goes into the account record: the way it signs
+    // in, its provider and the refresh token of an approval, kept like a password (the keyring
+    // when the user keeps them there, otherwise the file). False when the file refused it.
+    bool enregistrerAutorisation(const Compte &compte);
 
     void apparenceLienURL();
     // Shows a refusal; the box at fault gets the focus, its text selected when asked.
@@ -155,4 +175,14 @@ private:
     bool m_passeEnregistre = false;
     // The password box was emptied for another server, and the user typed nothing in it since.
     bool m_passeRetire = false;
+    // The sign-in by authorization of the account being edited: the provider's id and name, its
+    // settings (none when the providers files no longer have them), and the refresh token that an
+    // approval just gave, a secret that no control shows.
+    struct Autorisation
+    {
+        QString fournisseur;
+        QString nomFournisseur;
+        std::optional<ParametresOAuth2> parametres;
+        QString jeton;
+    } m_autorisation;
 };

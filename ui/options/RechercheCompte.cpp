@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -68,8 +69,8 @@ void RechercheCompte::rechercher()
     ZoneTexte::rogner(txtAdresse);
     delete m_recherche;
     const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
-    m_recherche = RechercheReglages::habituelle(
-        Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom), this);
+    m_fournisseurs = Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom);
+    m_recherche = RechercheReglages::habituelle(m_fournisseurs, this);
     connect(m_recherche, &RechercheReglages::trouve, this, &RechercheCompte::trouve);
     connect(m_recherche, &RechercheReglages::rienTrouve, this, &RechercheCompte::rienTrouve);
     m_recherche->demarrer(*adresse);
@@ -86,7 +87,13 @@ void RechercheCompte::trouve(const ReglageTrouve &reglage)
 {
     recherchePrete(false);
     if (reglage.oauth2Seulement) {
-        m_services.dialogues().message(m_page, MessagesRecherche::oauth2Seulement(), Dialogues::Icone::Avertissement);
+        const std::optional<Fournisseur> fournisseur = fournisseurAutorisant(reglage);
+        if (!fournisseur) {
+            m_services.dialogues().message(m_page, MessagesRecherche::oauth2Seulement(), Dialogues::Icone::Avertissement);
+            return;
+        }
+        Q_EMIT autorisationRequise(reglage, *fournisseur);
+        m_services.dialogues().message(m_page, MessagesRecherche::autorisationRequise(fournisseur->nom));
         return;
     }
     const QString domaine = m_recherche->adresse().domaine;
@@ -103,4 +110,21 @@ void RechercheCompte::rienTrouve()
 {
     recherchePrete(false);
     m_services.dialogues().message(m_page, MessagesRecherche::rienTrouve(m_recherche->adresse().domaine));
+}
+
+std::optional<Fournisseur> RechercheCompte::fournisseurAutorisant(const ReglageTrouve &reglage) const
+{
+    const auto serveurDe = [&reglage](const Fournisseur &fournisseur) {
+        const auto &serveur = reglage.protocole == ConnexionCompte::Protocole::Imap ? fournisseur.imap : fournisseur.pop3;
+        return serveur && serveur->serveur == reglage.serveur;
+    };
+    // The address's own provider first; one whose servers were reached another way after it.
+    const std::optional<Fournisseur> duDomaine = m_fournisseurs.pourDomaine(m_recherche->adresse().domaine);
+    if (duDomaine && duDomaine->oauth2 && serveurDe(*duDomaine))
+        return duDomaine;
+    const QList<Fournisseur> &liste = m_fournisseurs.liste();
+    const auto trouve = std::find_if(liste.cbegin(), liste.cend(), [&serveurDe](const Fournisseur &fournisseur) {
+        return fournisseur.oauth2 && serveurDe(fournisseur);
+    });
+    return trouve == liste.cend() ? std::nullopt : std::optional<Fournisseur>(*trouve);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "discover/Fournisseurs.h"
 #include "discover/ReglageTrouve.h"
 
 #include <QObject>
@@ -32,6 +33,8 @@ public:
 Q_SIGNALS:
     // Settings found that a password account can use.
     void reglagesTrouves(const ReglageTrouve &reglage);
+    // Settings found at a provider that takes no password, with its authorization settings.
+    void autorisationRequise(const ReglageTrouve &reglage, const Fournisseur &fournisseur);
 
 private:
     void cmdRechercher_Click();
@@ -39,10 +42,14 @@ private:
     void recherchePrete(bool enCours);
     void trouve(const ReglageTrouve &reglage);
     void rienTrouve();
+    // The known provider, with authorization settings, that gave these settings.
+    std::optional<Fournisseur> fournisseurAutorisant(const ReglageTrouve &reglage) const;
 
     Services &m_services;
     QWidget *m_page;
     // The search under way or last ended; made again at each start, so that a corrected
     // providers file counts at once.
     RechercheReglages *m_recherche = nullptr;
+    // The providers files as the search under way read them.
+    Fournisseurs m_fournisseurs;
 };
