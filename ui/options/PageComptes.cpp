@@ -38,17 +38,9 @@ const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
 const QString DebutErreur = QStringLiteral(" [ERREUR");
-// The account keys of the sign-in by authorization, and the value that chooses it.
-const QString CleAuthentification = QStringLiteral("authentification");
-const QString CleFournisseur = QStringLiteral("fournisseur");
-const QString CleJeton = QStringLiteral("jeton");
-const QString AuthentificationOAuth2 = QStringLiteral("OAUTH2");
-
-// The keyring entry of an account's refresh token, beside its password's.
-QString cleJeton(const Compte &compte)
-{
-    return CleTrousseau(compte) + QStringLiteral("|jeton");
-}
+// The value of the "authentification" key for each way of signing in.
+const QString AuthentificationOAuth2 = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::OAuth2);
+const QString AuthentificationPasse = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::Passe);
 // What the clear-text question asks before adding or modifying.
 const QString Enregistrer = QStringLiteral("enregistrer");
 
@@ -354,11 +346,11 @@ void PageComptes::lstComptes_Click()
 void PageComptes::lireAutorisation(const QString &section)
 {
     FichierComptes &comptes = m_services.comptes();
-    if (comptes.LireIni(section, CleAuthentification) != AuthentificationOAuth2) {
+    if (comptes.LireIni(section, CleCompte::Authentification) != AuthentificationOAuth2) {
         passerEnAutorisation(std::nullopt);
         return;
     }
-    const QString id = comptes.LireIni(section, CleFournisseur);
+    const QString id = comptes.LireIni(section, CleCompte::Fournisseur);
     const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
     const QList<Fournisseur> liste =
         Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom).liste();
@@ -428,20 +420,20 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
     FichierComptes &comptes = m_services.comptes();
     const bool autorisation = enAutorisation();
     // An account that always signed in with its password keeps its section as it was.
-    if (!autorisation && comptes.LireIni(compte.nom, CleAuthentification).isEmpty())
+    if (!autorisation && comptes.LireIni(compte.nom, CleCompte::Authentification).isEmpty())
         return true;
     QList<std::pair<QString, QString>> valeurs = {
-        {CleAuthentification, autorisation ? AuthentificationOAuth2 : QStringLiteral("PASSE")},
-        {CleFournisseur, m_autorisation.fournisseur}};
+        {CleCompte::Authentification, autorisation ? AuthentificationOAuth2 : AuthentificationPasse},
+        {CleCompte::Fournisseur, m_autorisation.fournisseur}};
     const QString &jeton = m_autorisation.jeton;
     const bool dansLeTrousseau = trousseauActif() && !jeton.isEmpty();
     // A new approval replaces the token kept; without one, the token kept stays.
     if (!autorisation || (!jeton.isEmpty() && !dansLeTrousseau))
-        valeurs.append({CleJeton, jeton});
+        valeurs.append({CleCompte::Jeton, jeton});
     if (!ecrire(compte.nom, valeurs))
         return false;
     if (dansLeTrousseau)
-        m_services.trousseau().ecrire(cleJeton(compte), jeton, this,
+        m_services.trousseau().ecrire(CleJetonTrousseau(compte), jeton, this,
                                       [this, nom = compte.nom](const Trousseau::Reponse &reponse) {
             if (reponse.etat != Trousseau::Etat::Reussi)
                 m_services.dialogues().message(this,
@@ -635,9 +627,9 @@ void PageComptes::supprimerCompte()
                                                    {CleCompte::Passe, QString()},
                                                    {CleCompte::Url, QString()}};
     // An approval goes with its account: the refresh token is a secret like the password.
-    const bool autorise = m_services.comptes().LireIni(nom, CleAuthentification) == AuthentificationOAuth2;
-    if (!m_services.comptes().LireIni(nom, CleJeton).isEmpty())
-        effacees.append({CleJeton, QString()});
+    const bool autorise = m_services.comptes().LireIni(nom, CleCompte::Authentification) == AuthentificationOAuth2;
+    if (!m_services.comptes().LireIni(nom, CleCompte::Jeton).isEmpty())
+        effacees.append({CleCompte::Jeton, QString()});
     if (!ecrire(nom, effacees)) {
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
         return;
@@ -645,7 +637,7 @@ void PageComptes::supprimerCompte()
     if (trousseauActif()) {
         effacerEntree(supprime, CleTrousseau(supprime), QStringLiteral("Le mot de passe"));
         if (autorise)
-            effacerEntree(supprime, cleJeton(supprime), QStringLiteral("L'autorisation"));
+            effacerEntree(supprime, CleJetonTrousseau(supprime), QStringLiteral("L'autorisation"));
     }
     {
         // Taking the entry out must not show its neighbour's fields: the list is filled again below.
