@@ -978,7 +978,7 @@ void TestPlanificateur::modeImmediat()
     banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
     banc.env.ecrireComptes(CompteImap);
 
-    banc.planificateur.LancerVerification();
+    banc.tic();
     QVERIFY(banc.cycleTermine());
     QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
     // The first count of the connection tells nothing new: the cycle told it.
@@ -1003,7 +1003,7 @@ void TestPlanificateur::modeImmediat()
     // The next cycle leaves the account to its connection.
     banc.journal.lignes.clear();
     banc.planificateur.setIntervalleVerification(1);
-    banc.planificateur.LancerVerification();
+    banc.tic();
     QVERIFY(banc.cycleTermine());
     QVERIFY(banc.journal.lignes.contains(QStringLiteral("ligne Imap [1 message non lu] | xxx")));
     QCOMPARE(banc.planificateur.TotalMessages(), 1);
@@ -1050,7 +1050,7 @@ void TestPlanificateur::modeImmediatSansIdle()
     banc.env.reglages.ecrire(QStringLiteral("immediat"), immediat);
     banc.env.ecrireComptes(CompteImap);
 
-    banc.planificateur.LancerVerification();
+    banc.tic();
     QVERIFY(banc.cycleTermine());
     if (immediat == QLatin1String("1")) {
         QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().surveillance(QStringLiteral("Imap"))->etat()
@@ -1059,7 +1059,7 @@ void TestPlanificateur::modeImmediatSansIdle()
     }
     banc.journal.lignes.clear();
     banc.planificateur.setIntervalleVerification(1);
-    banc.planificateur.LancerVerification();
+    banc.tic();
     QVERIFY(banc.cycleTermine());
     QCOMPARE(banc.journal.lignes.filter(QStringLiteral("ligne ")), QStringList({"ligne Imap [1 message non lu] | xxx"}));
     QCOMPARE(banc.serveur.nombreConnexions(), int(scripts.size()));
@@ -1075,7 +1075,7 @@ void TestPlanificateur::modeImmediatEteint()
                                            + ScriptsImmediats::lecture(4, 1, 10)});
     banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
     banc.env.ecrireComptes(CompteImap);
-    banc.planificateur.LancerVerification();
+    banc.tic();
     QVERIFY(banc.cycleTermine());
     QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
 
@@ -1098,13 +1098,13 @@ void TestPlanificateur::modeImmediatPendantUnCycle()
                popEnAttente});
     banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
     banc.env.ecrireComptes(CompteImap + section("Pop", "p", "secret-p", "", "OUI"));
-    banc.planificateur.LancerVerification();
+    banc.tic();
     QVERIFY(banc.cycleTermine());
     QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
     QTRY_VERIFY(banc.serveur.recu(2).endsWith("a5 IDLE\r\n"));
 
     banc.planificateur.setIntervalleVerification(1);
-    banc.planificateur.LancerVerification();
+    banc.tic();
     QTRY_VERIFY(banc.serveur.recu(3).endsWith("STAT\r\n"));
     banc.serveur.reprendre(2);
     QTRY_VERIFY_WITH_TIMEOUT(banc.serveur.recu(2).endsWith("a7 IDLE\r\n"), 10000);

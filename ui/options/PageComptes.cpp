@@ -38,9 +38,12 @@ const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
 const QString DebutErreur = QStringLiteral(" [ERREUR");
-// The value of the "authentification" key for each way of signing in.
-const QString AuthentificationOAuth2 = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::OAuth2);
-const QString AuthentificationPasse = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::Passe);
+// The account of this section signs in by authorization.
+bool autoriseDansLeFichier(FichierComptes &comptes, const QString &section)
+{
+    return ConnexionCompte::lireAuthentification(comptes.LireIni(section, CleCompte::Authentification))
+           == ConnexionCompte::Authentification::OAuth2;
+}
 // What the clear-text question asks before adding or modifying.
 const QString Enregistrer = QStringLiteral("enregistrer");
 
@@ -346,7 +349,7 @@ void PageComptes::lstComptes_Click()
 void PageComptes::lireAutorisation(const QString &section)
 {
     FichierComptes &comptes = m_services.comptes();
-    if (comptes.LireIni(section, CleCompte::Authentification) != AuthentificationOAuth2) {
+    if (!autoriseDansLeFichier(comptes, section)) {
         passerEnAutorisation(std::nullopt);
         return;
     }
@@ -423,7 +426,9 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
     if (!autorisation && comptes.LireIni(compte.nom, CleCompte::Authentification).isEmpty())
         return true;
     QList<std::pair<QString, QString>> valeurs = {
-        {CleCompte::Authentification, autorisation ? AuthentificationOAuth2 : AuthentificationPasse},
+        {CleCompte::Authentification,
+         ConnexionCompte::texteAuthentification(autorisation ? ConnexionCompte::Authentification::OAuth2
+                                                             : ConnexionCompte::Authentification::Passe)},
         {CleCompte::Fournisseur, m_autorisation.fournisseur}};
     const QString &jeton = m_autorisation.jeton;
     const bool dansLeTrousseau = trousseauActif() && !jeton.isEmpty();
@@ -627,7 +632,7 @@ void PageComptes::supprimerCompte()
                                                    {CleCompte::Passe, QString()},
                                                    {CleCompte::Url, QString()}};
     // An approval goes with its account: the refresh token is a secret like the password.
-    const bool autorise = m_services.comptes().LireIni(nom, CleCompte::Authentification) == AuthentificationOAuth2;
+    const bool autorise = autoriseDansLeFichier(m_services.comptes(), nom);
     if (!m_services.comptes().LireIni(nom, CleCompte::Jeton).isEmpty())
         effacees.append({CleCompte::Jeton, QString()});
     if (!ecrire(nom, effacees)) {
