@@ -51,6 +51,8 @@ private Q_SLOTS:
     void motDePasseDuTrousseau_data();
     void motDePasseDuTrousseau();
     void modeImmediat();
+    void modeImmediatApresReveil_data();
+    void modeImmediatApresReveil();
     void modeImmediatSansIdle_data();
     void modeImmediatSansIdle();
     void modeImmediatEteint();
@@ -1038,6 +1040,43 @@ void TestPlanificateur::modeImmediatSansIdle_data()
                                   .arg(ScriptsImmediats::Statut),
                         DialogueImapPeriodique});
     QTest::newRow("réglage éteint") << "0" << QStringList({DialogueImapPeriodique, DialogueImapPeriodique});
+}
+
+void TestPlanificateur::modeImmediatApresReveil_data()
+{
+    QTest::addColumn<bool>("reveil");
+    QTest::newRow("réveil") << true;
+    QTest::newRow("réseau revenu") << false;
+}
+
+// After a sleep or the network's return the IDLE connection may be dead without knowing it: the
+// desktop's word reopens it at once, one connection in place of the other.
+void TestPlanificateur::modeImmediatApresReveil()
+{
+    QFETCH(bool, reveil);
+    const QString ouverture = ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE"))
+                              + QStringLiteral("C: a3 EXAMINE INBOX\nS: a3 OK [READ-ONLY]\n");
+    Banc banc({DialogueImapPeriodique, ouverture + ScriptsImmediats::lecture(4, 1, 10),
+               ouverture + ScriptsImmediats::lecture(4, 2, 11)});
+    SommeilEtReseauDeTest evenements(true, true);
+    banc.planificateur.suivre(evenements);
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
+    banc.env.ecrireComptes(CompteImap);
+
+    banc.tic();
+    QVERIFY(banc.cycleTermine());
+    QTRY_VERIFY_WITH_TIMEOUT(banc.serveur.recu(1).endsWith("a5 IDLE\r\n"), 10000);
+
+    banc.journal.lignes.clear();
+    if (reveil)
+        Q_EMIT evenements.reveil();
+    else
+        Q_EMIT evenements.connexionRevenue();
+    QTRY_VERIFY(banc.serveur.connexionFermee(1));
+    QTRY_VERIFY_WITH_TIMEOUT(banc.serveur.recu(2).endsWith("a5 IDLE\r\n"), 10000);
+    QTRY_VERIFY(banc.journal.lignes.contains(QStringLiteral("ligne Imap [2 messages non lus] | xxx")));
+    QCOMPARE(banc.serveur.nombreConnexions(), 3);
+    QCOMPARE(banc.serveur.ecart(), QString());
 }
 
 // Without IDLE, or with the setting off, the account stays with the periodic checks.
