@@ -54,8 +54,9 @@ ServeurAutorisationTest::ServeurAutorisationTest(QObject *parent)
 
 ServeurAutorisationTest::~ServeurAutorisationTest()
 {
-    // The connections go before the members their signals reach.
-    const QList<QTcpSocket *> sockets = m_serveur.findChildren<QTcpSocket *>();
+    // The connections go before the members their signals reach; only the direct children, as an
+    // encrypted socket deletes the plain socket it owns.
+    const QList<QTcpSocket *> sockets = m_serveur.findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly);
     for (QTcpSocket *socket : sockets) {
         socket->disconnect(this);
         delete socket;
