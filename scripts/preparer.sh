@@ -14,7 +14,8 @@ paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-transl
          qtkeychain-qt6-dev libsecret-1-0
          dovecot-core dovecot-pop3d dovecot-imapd xvfb xauth openbox trayer xdotool x11-utils
          imagemagick pulseaudio pulseaudio-utils procps iproute2 openssl ca-certificates
-         desktop-file-utils appstream dpkg-dev debhelper lintian devscripts groff man-db gnome-keyring dbus-daemon clang libclang-rt-14-dev)
+         desktop-file-utils appstream dpkg-dev debhelper lintian devscripts groff man-db gnome-keyring dbus-daemon clang libclang-rt-14-dev
+         python3-dbusmock)
 manquants=()
 for paquet in "${paquets[@]}"; do
     [[ "$(dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null)" == *"install ok installed"* ]] \

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QtTest>
+
+// The desktop's online accounts service played by python3-dbusmock (tests/bureau/
+// comptes_en_ligne.py) on the private session bus of tests/trousseau/session.sh, never the user's.
+class ServiceBureauTest
+{
+public:
+    ~ServiceBureauTest();
+
+    // python3-dbusmock is installed.
+    static bool disponible();
+
+    // Starts the service and returns once it owns its name; false (with the reason in `sortie`)
+    // when it does not come up.
+    bool demarrer(QString &sortie);
+    // Stops the service and returns once it has left the bus.
+    void arreter();
+
+    // The mock's methods (see the template); the object path, or "" when the call failed.
+    QString ajouterCompte(const QString &identifiant, const QString &fournisseur, const QString &adresse,
+                          const QString &utilisateur, bool ssl, bool starttls, const QString &genre,
+                          const QString &secret, const QString &hote = QStringLiteral("127.0.0.1"));
+    // RetirerCompte, RefuserIdentifiants, DemanderAttention, AccepterErreursCertificat: true once done.
+    bool appeler(const QString &methode, const QString &identifiant);
+    // How many times the account was asked this method; -1 when the mock could not say.
+    int nombreAppels(const QString &identifiant, const QString &methode);
+
+private:
+    QProcess m_service;
+};
