@@ -14,12 +14,14 @@ namespace {
 
 const QString Cles[] = {CleCompte::Serveur, CleCompte::Utilisateur, CleCompte::Passe,
                         CleCompte::Url, CleCompte::Verification, CleCompte::Securite,
-                        CleCompte::Port, CleCompte::Empreinte, CleCompte::Protocole};
+                        CleCompte::Port, CleCompte::Empreinte, CleCompte::Protocole,
+                        CleCompte::Authentification, CleCompte::Fournisseur, CleCompte::Jeton};
 
 QStringList valeurs(const Compte &compte)
 {
     return {compte.serveur, compte.utilisateur, compte.passe, compte.url, compte.verification,
-            compte.securite, compte.port, compte.empreinte, compte.protocole};
+            compte.securite, compte.port, compte.empreinte, compte.protocole,
+            compte.authentification, compte.fournisseur, compte.jeton};
 }
 
 // Every value of every section, in file order.

@@ -18,3 +18,8 @@ QString CleTrousseau(const Compte &compte)
     return QStringList{echapper(compte.nom), echapper(compte.serveur), echapper(compte.utilisateur)}.join(
         QLatin1Char('|'));
 }
+
+QString CleJetonTrousseau(const Compte &compte)
+{
+    return CleTrousseau(compte) + QStringLiteral("|jeton");
+}

@@ -11,6 +11,8 @@ const QString StartTls = QStringLiteral("STARTTLS");
 const QString Aucune = QStringLiteral("AUCUNE");
 const QString Pop3 = QStringLiteral("POP3");
 const QString Imap = QStringLiteral("IMAP");
+const QString Passe = QStringLiteral("PASSE");
+const QString OAuth2 = QStringLiteral("OAUTH2");
 
 bool chiffresSeulement(const QString &texte)
 {
@@ -28,9 +30,13 @@ std::optional<ConnexionCompte> ConnexionCompte::lire(const Compte &compte)
         return std::nullopt;
     const auto port = lirePort(compte.port, *protocole, *securite);
     const auto empreinte = lireEmpreinte(compte.empreinte);
-    if (!port || !empreinte)
+    const auto authentification = lireAuthentification(compte.authentification);
+    if (!port || !empreinte || !authentification)
         return std::nullopt;
-    return ConnexionCompte{*protocole, compte.serveur, *port, *securite, *empreinte};
+    // A bearer token is worth a password for its lifetime, and is never worth less protection.
+    if (*authentification != Authentification::Passe && *securite == Securite::Aucune)
+        return std::nullopt;
+    return ConnexionCompte{*protocole, compte.serveur, *port, *securite, *empreinte, *authentification};
 }
 
 std::optional<ConnexionCompte::Protocole> ConnexionCompte::lireProtocole(const QString &valeur)
@@ -109,4 +115,18 @@ std::optional<QByteArray> ConnexionCompte::lireEmpreinte(const QString &valeur)
 QString ConnexionCompte::texteEmpreinte(const QByteArray &empreinte)
 {
     return QString::fromLatin1(empreinte.toHex().toUpper());
+}
+
+std::optional<ConnexionCompte::Authentification> ConnexionCompte::lireAuthentification(const QString &valeur)
+{
+    if (valeur.isEmpty() || valeur == Passe)
+        return Authentification::Passe;
+    if (valeur == OAuth2)
+        return Authentification::OAuth2;
+    return std::nullopt;
+}
+
+QString ConnexionCompte::texteAuthentification(Authentification authentification)
+{
+    return authentification == Authentification::OAuth2 ? OAuth2 : Passe;
 }

@@ -8,12 +8,15 @@
 struct Compte;
 
 // How an account reaches its server: the protocol, the host, the port and the security of the
-// connection, with the fingerprint of the one certificate the user chose to trust, if any. Read
-// from the keys "protocole", "securite", "port" and "empreinte" of the account's section.
+// connection, with the fingerprint of the one certificate the user chose to trust, if any, and how
+// it signs in. Read from the keys "protocole", "securite", "port", "empreinte" and
+// "authentification" of the account's section.
 struct ConnexionCompte
 {
     enum class Protocole { Pop3, Imap };
     enum class Securite { Aucune, Ssl, StartTls };
+    // A password, or a bearer token from an authorization (OAuth2).
+    enum class Authentification { Passe, OAuth2 };
 
     Protocole protocole = Protocole::Pop3;
     QString hote;
@@ -21,10 +24,12 @@ struct ConnexionCompte
     Securite securite = Securite::Aucune;
     // The SHA-256 digest of the trusted certificate (32 bytes); empty when none.
     QByteArray empreinte;
+    Authentification authentification = Authentification::Passe;
 
-    // Nothing when a value is not one the account file may hold: an unknown protocol or
-    // security, a port that is not a number from 1 to 65535, a fingerprint that is not 64
-    // hexadecimal digits. Such an account must get no connection at all, never a clear one.
+    // Nothing when a value is not one the account file may hold: an unknown protocol, security or
+    // authentication, a port that is not a number from 1 to 65535, a fingerprint that is not 64
+    // hexadecimal digits, or a token to send in clear. Such an account must get no connection at
+    // all, never a clear one.
     static std::optional<ConnexionCompte> lire(const Compte &compte);
 
     // "" (a file written before IMAP existed) is POP3.
@@ -39,4 +44,7 @@ struct ConnexionCompte
     static std::optional<QByteArray> lireEmpreinte(const QString &valeur);
     // As the account file stores it: upper-case hexadecimal digits without separators.
     static QString texteEmpreinte(const QByteArray &empreinte);
+    // "" (a file written before authorizations existed) is the password.
+    static std::optional<Authentification> lireAuthentification(const QString &valeur);
+    static QString texteAuthentification(Authentification authentification);
 };

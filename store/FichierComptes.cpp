@@ -62,7 +62,10 @@ Compte compteDe(const QStringList &lignes, const QString &section)
                   valeur(CleCompte::Securite),
                   valeur(CleCompte::Port),
                   valeur(CleCompte::Empreinte),
-                  valeur(CleCompte::Protocole)};
+                  valeur(CleCompte::Protocole),
+                  valeur(CleCompte::Authentification),
+                  valeur(CleCompte::Fournisseur),
+                  valeur(CleCompte::Jeton)};
 }
 
 bool contientFinDeLigne(const QString &texte)

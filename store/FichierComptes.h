@@ -20,6 +20,11 @@ inline const QString Port = QStringLiteral("port");
 inline const QString Empreinte = QStringLiteral("empreinte");
 // Written last; an older file without it is a POP3 account.
 inline const QString Protocole = QStringLiteral("protocole");
+// How the account signs in; an older file without them signs in with its password. "jeton" holds
+// the refresh token of an authorization, a secret like the password.
+inline const QString Authentification = QStringLiteral("authentification");
+inline const QString Fournisseur = QStringLiteral("fournisseur");
+inline const QString Jeton = QStringLiteral("jeton");
 inline const QString Oui = QStringLiteral("OUI");
 inline const QString Non = QStringLiteral("NON");
 }
@@ -37,6 +42,10 @@ struct Compte
     QString port;
     QString empreinte;
     QString protocole;
+    // Left out where an account is made with a password: today's sign-in.
+    QString authentification = {};
+    QString fournisseur = {};
+    QString jeton = {};
 
     bool aVerifier() const { return verification == CleCompte::Oui; }
 };

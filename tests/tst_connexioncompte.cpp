@@ -14,6 +14,8 @@ private Q_SLOTS:
     void lecture();
     void empreinte_data();
     void empreinte();
+    void authentification_data();
+    void authentification();
 };
 
 namespace {
@@ -115,6 +117,39 @@ void TestConnexionCompte::empreinte()
     QCOMPARE(connexion->empreinte, QByteArray::fromHex(Empreinte.toLatin1()));
     // Stored again as the page writes it: upper case, no separators.
     QCOMPARE(ConnexionCompte::texteEmpreinte(connexion->empreinte), Empreinte);
+}
+
+
+void TestConnexionCompte::authentification_data()
+{
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<QString>("securite");
+    QTest::addColumn<bool>("valide");
+    QTest::addColumn<int>("lue");
+    using Authentification = ConnexionCompte::Authentification;
+    QTest::newRow("fichier d'avant") << "" << "" << true << int(Authentification::Passe);
+    QTest::newRow("PASSE en clair") << "PASSE" << "AUCUNE" << true << int(Authentification::Passe);
+    QTest::newRow("OAUTH2 en SSL") << "OAUTH2" << "SSL" << true << int(Authentification::OAuth2);
+    QTest::newRow("OAUTH2 en STARTTLS") << "OAUTH2" << "STARTTLS" << true << int(Authentification::OAuth2);
+    // A bearer token never crosses in clear.
+    QTest::newRow("OAUTH2 en clair") << "OAUTH2" << "AUCUNE" << false << 0;
+    QTest::newRow("OAUTH2 sans sécurité écrite") << "OAUTH2" << "" << false << 0;
+    QTest::newRow("inconnue") << "KERBEROS" << "SSL" << false << 0;
+    QTest::newRow("en minuscules") << "oauth2" << "SSL" << false << 0;
+}
+
+void TestConnexionCompte::authentification()
+{
+    QFETCH(QString, valeur);
+    QFETCH(QString, securite);
+    QFETCH(bool, valide);
+    QFETCH(int, lue);
+    Compte avec = compte(securite, QString());
+    avec.authentification = valeur;
+    const auto connexion = ConnexionCompte::lire(avec);
+    QCOMPARE(connexion.has_value(), valide);
+    if (valide)
+        QCOMPARE(int(connexion->authentification), lue);
 }
 
 QTEST_GUILESS_MAIN(TestConnexionCompte)

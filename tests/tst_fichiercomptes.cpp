@@ -100,15 +100,20 @@ private Q_SLOTS:
     {
         ecrireOctets(chemin(), "[Perso]\r\nport=1995\r\nserveur=pop.exemple.fr\r\nsecurite=SSL\r\n"
                                "utilisateur=jean\r\nempreinte=AB\r\npasse=secret\r\nverification=OUI\r\n"
+                               "protocole=IMAP\r\nauthentification=OAUTH2\r\nfournisseur=outlook\r\njeton=M.R3_a\r\n"
                                "[Ancien]\r\nserveur=pop.ancien.fr\r\n");
         FichierComptes comptes(chemin());
         const Compte perso = comptes.compte(QStringLiteral("perso"));
         QCOMPARE(QStringList({perso.serveur, perso.utilisateur, perso.passe, perso.url, perso.verification,
-                              perso.securite, perso.port, perso.empreinte}),
-                 QStringList({"pop.exemple.fr", "jean", "secret", "", "OUI", "SSL", "1995", "AB"}));
-        // A file written before the security keys existed reads them as empty.
+                              perso.securite, perso.port, perso.empreinte, perso.protocole, perso.authentification,
+                              perso.fournisseur, perso.jeton}),
+                 QStringList({"pop.exemple.fr", "jean", "secret", "", "OUI", "SSL", "1995", "AB", "IMAP", "OAUTH2",
+                              "outlook", "M.R3_a"}));
+        // A file written before the security and sign-in keys existed reads them as empty.
         const Compte ancien = comptes.compte(QStringLiteral("Ancien"));
-        QCOMPARE(QStringList({ancien.securite, ancien.port, ancien.empreinte}), QStringList({"", "", ""}));
+        QCOMPARE(QStringList({ancien.securite, ancien.port, ancien.empreinte, ancien.authentification,
+                              ancien.fournisseur, ancien.jeton}),
+                 QStringList({"", "", "", "", "", ""}));
         QVERIFY(comptes.compte(QStringLiteral("Absent")).serveur.isEmpty());
     }
 
