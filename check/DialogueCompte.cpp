@@ -11,8 +11,10 @@ const QString DialogueCompte::TextePasseAbsentDuTrousseau =
 DialogueCompte::DialogueCompte(QObject *parent)
     : QObject(parent)
 {
-    // The keyring is waited for as long as a server.
+    // The keyring and the desktop's online accounts are waited for as long as a server.
     m_demandePasse.setDelaiMaximal(DialogueServeur::DelaiMaximalParDefaut);
+    m_identifiantsBureau.setDelaiMaximal(DialogueServeur::DelaiMaximalParDefaut);
+    m_identifiantsBureau.setParent(this);
     for (DialogueServeur *dialogue : {static_cast<DialogueServeur *>(&m_pop3), static_cast<DialogueServeur *>(&m_imap)}) {
         // Children, so that their sockets are found among this dialogue's objects.
         dialogue->setParent(this);
@@ -29,6 +31,7 @@ void DialogueCompte::setPort(quint16 port)
 void DialogueCompte::setDelaiMaximal(int millisecondes)
 {
     m_demandePasse.setDelaiMaximal(millisecondes);
+    m_identifiantsBureau.setDelaiMaximal(millisecondes);
     m_pop3.setDelaiMaximal(millisecondes);
     m_imap.setDelaiMaximal(millisecondes);
 }
@@ -50,6 +53,7 @@ void DialogueCompte::demarrer(const Compte &compte)
     m_pop3.liaison().fermer();
     m_imap.liaison().fermer();
     m_demandePasse.abandonner();
+    m_identifiantsBureau.abandonner();
     m_texteSansDialogue.clear();
     const auto protocole = ConnexionCompte::lireProtocole(compte.protocole);
     if (!protocole) {
@@ -58,6 +62,11 @@ void DialogueCompte::demarrer(const Compte &compte)
     }
     m_actif = *protocole == ConnexionCompte::Protocole::Imap ? static_cast<DialogueServeur *>(&m_imap)
                                                               : static_cast<DialogueServeur *>(&m_pop3);
+    const auto connexion = ConnexionCompte::lire(compte);
+    if (connexion && connexion->authentification == ConnexionCompte::Authentification::Bureau) {
+        demarrerDuBureau(compte);
+        return;
+    }
     if (!m_trousseau || !compte.passe.isEmpty()) {
         m_actif->demarrer(compte);
         return;
@@ -76,6 +85,21 @@ void DialogueCompte::demarrer(const Compte &compte)
         case Trousseau::Etat::Inaccessible:
             terminerSansDialogue(TexteTrousseauInaccessible);
             break;
+        }
+    });
+}
+
+void DialogueCompte::demarrerDuBureau(const Compte &compte)
+{
+    m_identifiantsBureau.demander(compte.fournisseur, [this, compte](const IdentifiantsObtenus &obtenus) {
+        if (obtenus.genre == IdentifiantsObtenus::Genre::Erreur) {
+            terminerSansDialogue(obtenus.texteErreur);
+        } else if (obtenus.genre == IdentifiantsObtenus::Genre::JetonAcces) {
+            terminerSansDialogue(DialogueServeur::TexteReglageIncorrect);
+        } else {
+            Compte avecPasse = compte;
+            avecPasse.passe = obtenus.secret;
+            m_actif->demarrer(avecPasse);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "check/DialogueImap.h"
 #include "check/DialoguePop3.h"
 #include "app/DemandeTrousseau.h"
+#include "auth/IdentifiantsBureau.h"
 
 #include <QObject>
 #include <QString>
@@ -37,7 +38,8 @@ public:
     // Starts a dialogue in the account's protocol; an unknown protocol ends it at once, with
     // nothing connected. With a keyring, an account without a password in the file first waits
     // for the keyring's answer, under the dialogue's time limit; without an answer nothing is
-    // sent. A dialogue still under way is dropped first.
+    // sent. An account kept by the desktop's online accounts first waits for the credentials they
+    // give, under the same limit. A dialogue still under way is dropped first.
     void demarrer(const Compte &compte);
 
     QString TexteResultat() const;
@@ -53,6 +55,8 @@ Q_SIGNALS:
 private:
     // Ends without a word to the server.
     void terminerSansDialogue(const QString &texte);
+    // Signs in with what the desktop's online accounts give the account at this moment.
+    void demarrerDuBureau(const Compte &compte);
 
     DialoguePop3 m_pop3;
     DialogueImap m_imap;
@@ -62,4 +66,5 @@ private:
     QString m_texteSansDialogue;
     Trousseau *m_trousseau = nullptr;
     DemandeTrousseau m_demandePasse;
+    IdentifiantsBureau m_identifiantsBureau;
 };

@@ -3,24 +3,9 @@
 #include "tests/support/ServiceBureauTest.h"
 #include "tests/support/SessionTrousseau.h"
 
-#include <QDBusConnection>
-#include <QDBusVirtualObject>
 #include <QtTest>
 
 namespace {
-
-// A service that takes every call and never answers.
-class ServiceMuet : public QDBusVirtualObject
-{
-public:
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override
-    {
-        ++appels;
-        return true;
-    }
-    int appels = 0;
-};
 
 const QString Google = QStringLiteral("account_1700000000_0");
 const QString Imap = QStringLiteral("account_1700000000_1");
@@ -184,12 +169,8 @@ void TestComptesBureau::serviceParti()
 void TestComptesBureau::serviceMuet()
 {
     m_service->arreter();
-    // The name is held by a connection of this test that takes the calls and never answers.
-    QDBusConnection muette = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("muette"));
-    ServiceMuet service;
-    QVERIFY(muette.registerVirtualObject(QStringLiteral("/org/gnome/OnlineAccounts"), &service,
-                                         QDBusConnection::SubPath));
-    QVERIFY(muette.registerService(QStringLiteral("org.gnome.OnlineAccounts")));
+    ServiceBureauMuet service;
+    QVERIFY(service.pret());
 
     IdentifiantsBureau source;
     source.setDelaiMaximal(200);
@@ -199,7 +180,7 @@ void TestComptesBureau::serviceMuet()
         obtenus = recus;
         ++reponses;
     });
-    QTRY_COMPARE(service.appels, 1);
+    QTRY_COMPARE(service.appels(), 1);
     QTRY_COMPARE(reponses, 1);
     QCOMPARE(obtenus.texteErreur, IdentifiantsBureau::TexteInaccessibles);
 
@@ -209,9 +190,6 @@ void TestComptesBureau::serviceMuet()
     comptes.lister([&](const ComptesBureau::Liste &reponse) { liste = reponse; });
     QTRY_VERIFY(liste);
     QVERIFY(!*liste);
-
-    muette.unregisterService(QStringLiteral("org.gnome.OnlineAccounts"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("muette"));
 }
 
 VIGIPOST_TEST_DANS_LA_SESSION_TROUSSEAU(TestComptesBureau)

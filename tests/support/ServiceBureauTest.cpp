@@ -104,3 +104,27 @@ int ServiceBureauTest::nombreAppels(const QString &identifiant, const QString &m
     appels.endArray();
     return nombre;
 }
+
+namespace {
+
+const QString ConnexionMuette = QStringLiteral("muette");
+
+}
+
+ServiceBureauMuet::ServiceBureauMuet()
+{
+    QDBusConnection muette = QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnexionMuette);
+    m_pret = muette.registerVirtualObject(Chemin, this, QDBusConnection::SubPath) && muette.registerService(Service);
+}
+
+ServiceBureauMuet::~ServiceBureauMuet()
+{
+    QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnexionMuette).unregisterService(Service);
+    QDBusConnection::disconnectFromBus(ConnexionMuette);
+}
+
+bool ServiceBureauMuet::handleMessage(const QDBusMessage &, const QDBusConnection &)
+{
+    ++m_appels;
+    return true;
+}

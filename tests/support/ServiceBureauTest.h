@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QString>
 #include <QtTest>
@@ -31,4 +32,24 @@ public:
 
 private:
     QProcess m_service;
+};
+
+// The service's name held by a connection of the test's own that takes every call and never
+// answers, for as long as it lives; the fake service must be stopped first.
+class ServiceBureauMuet : public QDBusVirtualObject
+{
+public:
+    ServiceBureauMuet();
+    ~ServiceBureauMuet() override;
+
+    // The name is held and the calls are taken.
+    bool pret() const { return m_pret; }
+    int appels() const { return m_appels; }
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override;
+
+private:
+    bool m_pret = false;
+    int m_appels = 0;
 };
