@@ -49,10 +49,7 @@ void TestComptesBureau::init()
                                       QStringLiteral("jean.dupont@gmail.com"), true, false, QStringLiteral("oauth2"),
                                       QStringLiteral("ya29.jeton-d-essai"), QStringLiteral("imap.gmail.com"))
                  .isEmpty());
-    QVERIFY(!m_service->ajouterCompte(Imap, QStringLiteral("IMAP et SMTP"), QStringLiteral("trois@exemple.fr"),
-                                      QStringLiteral("trois"), false, true, QStringLiteral("passe"),
-                                      QStringLiteral("passe-trois"))
-                 .isEmpty());
+    QVERIFY(!m_service->ajouterCompteTrois(Imap).isEmpty());
 }
 
 void TestComptesBureau::cleanup()

@@ -4,6 +4,7 @@
 #include "tests/support/CertificatsTest.h"
 #include "tests/support/DoubleClic.h"
 #include "tests/support/ServeurPop3Scripte.h"
+#include "ui/options/ChoixCompteBureau.h"
 #include "ui/options/DescriptionCertificat.h"
 #include "ui/options/RechercheCompte.h"
 
@@ -721,7 +722,7 @@ private Q_SLOTS:
             controle = controle->nextInFocusChain();
         } while (controle != page.lstComptes);
         const QList<QWidget *> attendu = {
-            page.lstComptes, page.rechercheCompte->txtAdresse, page.rechercheCompte->cmdRechercher,
+            page.lstComptes, page.choixCompteBureau->cmdComptesBureau, page.rechercheCompte->txtAdresse, page.rechercheCompte->cmdRechercher,
             page.txtComptes[PageComptes::Nom], page.cboProtocole, page.txtComptes[PageComptes::Serveur],
             page.cboSecurite, page.txtPort, page.txtComptes[PageComptes::Utilisateur],
             page.txtComptes[PageComptes::Passe], page.txtComptes[PageComptes::Url], page.cmdSupprimerURL,

@@ -6,7 +6,6 @@
 #include "tests/support/ServiceBureauTest.h"
 #include "tests/support/SessionTrousseau.h"
 
-#include <QDirIterator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -41,27 +40,12 @@ namespace {
 const QString Perso = QStringLiteral("account_1700000000_1");
 const QString Passe = QStringLiteral("passe-trois");
 
-// Every file under `dossier` that holds `secret`.
-QStringList fichiersAvec(const QString &dossier, const QString &secret)
-{
-    QStringList trouves;
-    QDirIterator fichiers(dossier, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (fichiers.hasNext()) {
-        QFile fichier(fichiers.next());
-        if (fichier.open(QIODevice::ReadOnly) && fichier.readAll().contains(secret.toUtf8()))
-            trouves.append(fichier.fileName());
-    }
-    return trouves;
-}
-
 }
 
 void TestVerificationBureau::initTestCase()
 {
-    if (!ServiceBureauTest::disponible())
-        QSKIP("python3-dbusmock n'est pas installé");
     QString sortie;
-    const int code = m_dovecot.demarrer(sortie);
+    const int code = ServiceBureauTest::preparer(m_dovecot, sortie);
     if (code == 77)
         QSKIP(qPrintable(sortie.trimmed()));
     QVERIFY2(code == 0, qPrintable(sortie));
@@ -78,9 +62,7 @@ void TestVerificationBureau::init()
     m_service = std::make_unique<ServiceBureauTest>();
     QString sortie;
     QVERIFY2(m_service->demarrer(sortie), qPrintable(sortie));
-    QVERIFY(!m_service->ajouterCompte(Perso, QStringLiteral("IMAP et SMTP"), QStringLiteral("trois@exemple.fr"),
-                                      QStringLiteral("trois"), false, true, QStringLiteral("passe"), Passe)
-                 .isEmpty());
+    QVERIFY(!m_service->ajouterCompteTrois(Perso).isEmpty());
 }
 
 void TestVerificationBureau::cleanup()
@@ -114,8 +96,9 @@ void TestVerificationBureau::verification()
         QCOMPARE(m_service->nombreAppels(Perso, QStringLiteral("GetPassword")), cycle);
     }
     QCOMPARE(env.lireComptes(), avant);
-    QCOMPARE(fichiersAvec(env.temporaire.path(), Passe), QStringList());
-    QCOMPARE(fichiersAvec(qEnvironmentVariable("VIGIPOST_TROUSSEAU_DOSSIER"), Passe), QStringList());
+    QCOMPARE(ServiceBureauTest::fichiersContenant(env.temporaire.path(), Passe), QStringList());
+    QCOMPARE(ServiceBureauTest::fichiersContenant(qEnvironmentVariable("VIGIPOST_TROUSSEAU_DOSSIER"), Passe),
+             QStringList());
 }
 
 void TestVerificationBureau::pannes_data()

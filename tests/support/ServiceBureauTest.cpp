@@ -1,10 +1,13 @@
 #include "tests/support/ServiceBureauTest.h"
 
+#include "tests/support/DovecotTest.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
+#include <QDirIterator>
 #include <QSignalSpy>
 
 namespace {
@@ -36,6 +39,27 @@ bool ServiceBureauTest::disponible()
 {
     return QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbusmock")})
            == 0;
+}
+
+int ServiceBureauTest::preparer(DovecotTest &dovecot, QString &sortie)
+{
+    if (!disponible()) {
+        sortie = QStringLiteral("python3-dbusmock n'est pas installé");
+        return 77;
+    }
+    return dovecot.demarrer(sortie);
+}
+
+QStringList ServiceBureauTest::fichiersContenant(const QString &dossier, const QString &secret)
+{
+    QStringList trouves;
+    QDirIterator fichiers(dossier, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        QFile fichier(fichiers.next());
+        if (fichier.open(QIODevice::ReadOnly) && fichier.readAll().contains(secret.toUtf8()))
+            trouves.append(fichier.fileName());
+    }
+    return trouves;
 }
 
 bool ServiceBureauTest::demarrer(QString &sortie)
@@ -78,6 +102,12 @@ QString ServiceBureauTest::ajouterCompte(const QString &identifiant, const QStri
                                            {identifiant, fournisseur, adresse, hote, utilisateur, ssl, starttls,
                                             genre, secret});
     return reponse.type() == QDBusMessage::ReplyMessage ? reponse.arguments().value(0).toString() : QString();
+}
+
+QString ServiceBureauTest::ajouterCompteTrois(const QString &identifiant)
+{
+    return ajouterCompte(identifiant, QStringLiteral("IMAP et SMTP"), QStringLiteral("trois@exemple.fr"),
+                         QStringLiteral("trois"), false, true, QStringLiteral("passe"), QStringLiteral("passe-trois"));
 }
 
 bool ServiceBureauTest::appeler(const QString &methode, const QString &identifiant)

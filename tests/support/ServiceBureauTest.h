@@ -7,6 +7,8 @@
 
 // The desktop's online accounts service played by python3-dbusmock (tests/bureau/
 // comptes_en_ligne.py) on the private session bus of tests/trousseau/session.sh, never the user's.
+class DovecotTest;
+
 class ServiceBureauTest
 {
 public:
@@ -14,6 +16,11 @@ public:
 
     // python3-dbusmock is installed.
     static bool disponible();
+    // For a test program that checks against the server too: starts the Dovecot; 77 when it or
+    // dbusmock is missing (the test is skipped), 0 once it answers, anything else is a failure.
+    static int preparer(DovecotTest &dovecot, QString &sortie);
+    // The files under `dossier`, at any depth, that hold `secret`.
+    static QStringList fichiersContenant(const QString &dossier, const QString &secret);
 
     // Starts the service and returns once it owns its name; false (with the reason in `sortie`)
     // when it does not come up.
@@ -25,6 +32,8 @@ public:
     QString ajouterCompte(const QString &identifiant, const QString &fournisseur, const QString &adresse,
                           const QString &utilisateur, bool ssl, bool starttls, const QString &genre,
                           const QString &secret, const QString &hote = QStringLiteral("127.0.0.1"));
+    // The desktop's IMAP password account of Dovecot's user "trois", over STARTTLS on 127.0.0.1.
+    QString ajouterCompteTrois(const QString &identifiant);
     // RetirerCompte, RefuserIdentifiants, DemanderAttention, AccepterErreursCertificat: true once done.
     bool appeler(const QString &methode, const QString &identifiant);
     // How many times the account was asked this method; -1 when the mock could not say.

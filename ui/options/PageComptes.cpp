@@ -6,10 +6,12 @@
 #include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
+#include "auth/ComptesBureau.h"
 #include "check/DialogueCompte.h"
 #include "store/CleTrousseau.h"
 #include "store/Reglages.h"
 #include "store/Windows1252.h"
+#include "ui/options/ChoixCompteBureau.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"
 #include "ui/options/EchecsEcriture.h"
@@ -112,6 +114,15 @@ QList<std::pair<QString, QString>> valeursAEcrire(const Compte &compte)
     return valeurs;
 }
 
+// The keys of an account that signs in with the desktop's online accounts: written while the
+// account or the section being written has them, so that a password account leaves none behind.
+QList<std::pair<QString, QString>> valeursBureau(const Compte &compte, const Compte &section)
+{
+    if (compte.authentification.isEmpty() && section.authentification.isEmpty() && section.fournisseur.isEmpty())
+        return {};
+    return {{CleCompte::Authentification, compte.authentification}, {CleCompte::Fournisseur, compte.fournisseur}};
+}
+
 // " [3 messages reçus]" or " [ERREUR: ...]" as a sentence shows it.
 QString sansCrochets(const QString &resultat)
 {
@@ -163,6 +174,15 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
         m_passeRetire = false;
     });
     connect(txtComptes[Serveur], &QLineEdit::textEdited, this, &PageComptes::txtServeur_Edite);
+    connect(choixCompteBureau, &ChoixCompteBureau::compteChoisi, this, &PageComptes::remplirDuBureau);
+    for (const Champ champ : {Serveur, Utilisateur}) {
+        connect(txtComptes[champ], &QLineEdit::textChanged, this, [this] {
+            if (compteDuBureau()
+                && (txtComptes[Serveur]->text() != m_compteBureau.serveur
+                    || txtComptes[Utilisateur]->text() != m_compteBureau.utilisateur))
+                quitterCompteBureau();
+        });
+    }
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
     connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
@@ -186,6 +206,8 @@ void PageComptes::construire()
     avecMain(lstComptes);
     // Beside the list, the search that fills the boxes below from an address.
     Twips::placer(lstComptes, 120, 600, 2280, 1065);
+    // On the heading's row, above the search, and before it for the keyboard.
+    choixCompteBureau = new ChoixCompteBureau(m_services, this, 2520, 105, 2115);
     rechercheCompte = new RechercheCompte(m_services, this, 2520, 600);
 
     const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
@@ -302,6 +324,7 @@ void PageComptes::lstComptes_Click()
         // A new account is encrypted unless the user says otherwise.
         afficherConnexion(Protocole::Pop3, Securite::Ssl, QString());
         m_confiance = {};
+        quitterCompteBureau();
         return;
     }
     const Compte compte = m_services.comptes().compte(selection->text());
@@ -315,7 +338,45 @@ void PageComptes::lstComptes_Click()
     // makes it usable, with the ordinary verification.
     const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
     m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
+    if (ConnexionCompte::lireAuthentification(compte.authentification) == ConnexionCompte::Authentification::Bureau) {
+        suivreCompteBureau(compte.fournisseur);
+        return;
+    }
+    quitterCompteBureau();
     afficherPasseEnregistre(compte);
+}
+
+void PageComptes::remplirDuBureau(const CompteBureau &compte)
+{
+    afficherConnexion(Protocole::Imap, compte.ssl ? Securite::Ssl : Securite::StartTls, QString());
+    if (ZoneTexte::rogner(txtComptes[Nom]).isEmpty())
+        ZoneTexte::ecrire(txtComptes[Nom], compte.adresse);
+    ZoneTexte::ecrire(txtComptes[Serveur], compte.hote);
+    ZoneTexte::ecrire(txtComptes[Utilisateur], compte.utilisateur);
+    suivreCompteBureau(compte.identifiant);
+}
+
+void PageComptes::suivreCompteBureau(const QString &identifiant)
+{
+    m_demandeTrousseau->abandonner();
+    m_passeDuTrousseau = false;
+    m_passeEnregistre = false;
+    m_passeRetire = false;
+    m_compteBureau = {identifiant, txtComptes[Serveur]->text(), txtComptes[Utilisateur]->text()};
+    txtComptes[Passe]->clear();
+    txtComptes[Passe]->setEnabled(false);
+    txtComptes[Passe]->setPlaceholderText(QStringLiteral("(comptes en ligne du bureau)"));
+    txtComptes_Change();
+}
+
+void PageComptes::quitterCompteBureau()
+{
+    if (!compteDuBureau())
+        return;
+    m_compteBureau = {};
+    txtComptes[Passe]->setEnabled(true);
+    txtComptes[Passe]->setPlaceholderText(QString());
+    txtComptes_Change();
 }
 
 void PageComptes::afficherPasseEnregistre(const Compte &compte)
@@ -423,7 +484,7 @@ void PageComptes::suivrePortHabituel()
 void PageComptes::txtComptes_Change()
 {
     const auto rempli = [this](Champ champ) { return !txtComptes[champ]->text().trimmed().isEmpty(); };
-    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && rempli(Passe);
+    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && (rempli(Passe) || compteDuBureau());
     cmdComptes[Ajouter]->setEnabled(complet);
     cmdTester->setEnabled(complet && !m_essaiEnCours);
     cmdSupprimerURL->setEnabled(rempli(Url));
@@ -472,8 +533,9 @@ void PageComptes::ajouterCompte()
 
     Compte compte = compteSaisi();
     compte.verification = CleCompte::Oui;
-    rangerPasse(compte, QStringLiteral("d'ajouter"), [this, nom](const Compte &aEcrire) {
-        if (!ecrire(nom, valeursAEcrire(aEcrire))) {
+    const Compte section = m_services.comptes().compte(nom);
+    rangerPasse(compte, QStringLiteral("d'ajouter"), [this, nom, section](const Compte &aEcrire) {
+        if (!ecrire(nom, valeursAEcrire(aEcrire) + valeursBureau(aEcrire, section))) {
             signalerEchecEcriture(QStringLiteral("d'ajouter"), nom);
             return;
         }
@@ -537,7 +599,7 @@ void PageComptes::modifierCompte()
     const Compte ancien = m_services.comptes().compte(nomChoisi);
     const Compte compte = compteSaisi();
     const auto ecrireFichier = [this, nomChoisi, ligne, ancien](const Compte &aEcrire) {
-        if (!ecrire(nomChoisi, valeursAEcrire(aEcrire))) {
+        if (!ecrire(nomChoisi, valeursAEcrire(aEcrire) + valeursBureau(aEcrire, ancien))) {
             signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
             return;
         }
@@ -575,7 +637,8 @@ bool PageComptes::passeDuTrousseau(const Compte &compte) const
 void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
                               std::function<void(const Compte &)> ecrireFichier)
 {
-    if (!trousseauActif()) {
+    // The desktop's account has no password of its own to store.
+    if (!trousseauActif() || compteDuBureau()) {
         ecrireFichier(compte);
         return;
     }
@@ -704,7 +767,7 @@ bool PageComptes::champsValides(const QString &serveurManquant, const QString &u
         return false;
     }
     // The password is kept as typed, blanks included.
-    if (txtComptes[Passe]->text().isEmpty()) {
+    if (txtComptes[Passe]->text().isEmpty() && !compteDuBureau()) {
         refuser(passeManquant, txtComptes[Passe], false);
         return false;
     }
@@ -795,7 +858,7 @@ bool PageComptes::connexionEnClairAcceptee(const QString &nom, const QString &ve
 Compte PageComptes::compteSaisi() const
 {
     const QString serveur = txtComptes[Serveur]->text();
-    return Compte{txtComptes[Nom]->text(),
+    Compte compte{txtComptes[Nom]->text(),
                   serveur,
                   txtComptes[Utilisateur]->text(),
                   txtComptes[Passe]->text(),
@@ -805,6 +868,11 @@ Compte PageComptes::compteSaisi() const
                   txtPort->text(),
                   serveur == m_confiance.serveur ? m_confiance.empreinte : QString(),
                   ConnexionCompte::texteProtocole(*protocoleChoisi())};
+    if (compteDuBureau()) {
+        compte.authentification = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::Bureau);
+        compte.fournisseur = m_compteBureau.identifiant;
+    }
+    return compte;
 }
 
 bool PageComptes::ecrire(const QString &section, const QList<std::pair<QString, QString>> &valeurs)

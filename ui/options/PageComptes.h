@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class ChoixCompteBureau;
+struct CompteBureau;
 class DemandeTrousseau;
 class DialogueCompte;
 class QComboBox;
@@ -54,6 +56,8 @@ public:
     QPushButton *cmdTester;
     // The address box and its search button, which fill the boxes below.
     RechercheCompte *rechercheCompte;
+    // The button that fills them from an account of the desktop's online accounts.
+    ChoixCompteBureau *choixCompteBureau;
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
@@ -92,6 +96,14 @@ private:
     void rangerPasse(const Compte &compte, const QString &operation, std::function<void(const Compte &)> ecrireFichier);
     // Removes an account's keyring entry; says so when the keyring fails.
     void effacerEntree(const Compte &compte);
+
+    // The boxes show an account of the desktop's online accounts: its credentials come from them
+    // at each check, the password box stays empty and locked. Another server or user in the boxes
+    // ends it: the desktop's credentials never go to a server it did not name.
+    void remplirDuBureau(const CompteBureau &compte);
+    void suivreCompteBureau(const QString &identifiant);
+    void quitterCompteBureau();
+    bool compteDuBureau() const { return !m_compteBureau.identifiant.isEmpty(); }
 
     void apparenceLienURL();
     // Shows a refusal; the box at fault gets the focus, its text selected when asked.
@@ -155,4 +167,11 @@ private:
     bool m_passeEnregistre = false;
     // The password box was emptied for another server, and the user typed nothing in it since.
     bool m_passeRetire = false;
+    // The desktop's account the boxes show, with the server and user it names; none when empty.
+    struct
+    {
+        QString identifiant;
+        QString serveur;
+        QString utilisateur;
+    } m_compteBureau;
 };
