@@ -208,8 +208,8 @@ void TestPageComptesBureau::comptesRefuses_data()
     QTest::newRow("erreurs de certificat acceptées")
         << "certificat"
         << "Le compte du bureau <nu@exemple.fr> accepte le certificat de son serveur sans le vérifier.\r\n"
-           "Vigipost vérifie toujours le certificat du serveur et ne peut pas l'utiliser ainsi : modifiez ce "
-           "compte dans les paramètres du bureau (Comptes en ligne), puis choisissez-le à nouveau.";
+           "Vigipost vérifie toujours le certificat du serveur : ajoutez à nouveau ce compte, sans accepter "
+           "d'erreur de certificat, dans les paramètres du bureau (Comptes en ligne), puis choisissez-le à nouveau.";
     QTest::newRow("en clair")
         << "clair"
         << "Le compte du bureau <nu@exemple.fr> se connecte à son serveur sans chiffrement.\r\n"

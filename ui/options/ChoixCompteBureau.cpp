@@ -78,8 +78,8 @@ void ChoixCompteBureau::choisir(const CompteBureau &compte)
 {
     if (compte.erreursCertificatAcceptees)
         refuser(compte, QStringLiteral(" accepte le certificat de son serveur sans le vérifier."),
-                QStringLiteral("Vigipost vérifie toujours le certificat du serveur et ne peut pas l'utiliser ainsi : "
-                               "modifiez ce compte dans "));
+                QStringLiteral("Vigipost vérifie toujours le certificat du serveur : ajoutez à nouveau ce compte, "
+                               "sans accepter d'erreur de certificat, dans "));
     else if (!compte.ssl && !compte.starttls)
         refuser(compte, QStringLiteral(" se connecte à son serveur sans chiffrement."),
                 QStringLiteral("Vigipost n'envoie jamais ces identifiants en clair : choisissez SSL ou STARTTLS pour "
