@@ -12,6 +12,8 @@
 #include "app/SortieSonModule.h"
 #include "app/TrousseauSysteme.h"
 #include "app/frmIntro.h"
+#include "auth/JetonsOAuth2.h"
+#include "check/DialogueCompte.h"
 #include "discover/Fournisseurs.h"
 #include "discover/RechercheEnLigne.h"
 #include "store/FichierComptes.h"
@@ -134,6 +136,14 @@ int main(int argc, char *argv[])
     Reglages reglages;
     FichierComptes comptes(Services::CheminApplication(dossiers.donnees) + QStringLiteral("config.ini"));
     Services services(plateforme, reglages, comptes);
+    // The providers' files are read at each renewal: a corrected one counts without a restart.
+    JetonsOAuth2 jetons(comptes, [&dossiers](const QString &idFournisseur) -> std::optional<ParametresOAuth2> {
+        const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
+        const auto fournisseur =
+            Fournisseurs::charger(QDir(dossiers.documents).filePath(nom), QDir(dossiers.donnees).filePath(nom))
+                .parId(idFournisseur);
+        return fournisseur ? fournisseur->oauth2 : std::nullopt;
+    });
 
     const DossierExecution execution = DossierExecution::choisir(DossierExecution::Creation::Oui);
     InstanceUnique instance(execution);
@@ -172,6 +182,7 @@ int main(int argc, char *argv[])
     // The splash hands over to the notification window, which lives until the user quits.
     QObject::connect(&intro, &frmIntro::dechargee, &application, [&] {
         fenetre = std::make_unique<frmMail>(services);
+        fenetre->planificateur().dialogue().setJetons(&jetons);
         QObject::connect(fenetre.get(), &frmMail::dechargee, &application, &QApplication::quit);
         fenetre->show();
         for (ActionProgramme action : std::as_const(enAttente))

@@ -3,12 +3,14 @@
 #include "check/DialogueImap.h"
 #include "check/DialoguePop3.h"
 #include "app/DemandeTrousseau.h"
-#include "auth/IdentifiantsBureau.h"
+#include "store/FichierComptes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
 
-struct Compte;
+class JetonsOAuth2;
 class Trousseau;
 
 // The dialogue with an account's server in the account's protocol, POP3 or IMAP: what the check
@@ -21,6 +23,10 @@ public:
     static const QString TexteProtocoleInconnu;
     static const QString TexteTrousseauInaccessible;
     static const QString TextePasseAbsentDuTrousseau;
+    static const QString TexteAuthentificationInconnue;
+    static const QString TexteAutorisationIndisponible;
+    static const QString TexteCompteNonConnecte;
+    static const QString TexteJetonAbsentDuTrousseau;
 
     explicit DialogueCompte(QObject *parent = nullptr);
 
@@ -34,12 +40,16 @@ public:
     // The keyring that holds the passwords the account file leaves empty; none (the default)
     // when the user keeps them in the file.
     void setTrousseau(Trousseau *trousseau) { m_trousseau = trousseau; }
+    // The access tokens of the accounts that sign in by authorization; without them (the
+    // default) such an account gets no connection.
+    void setJetons(JetonsOAuth2 *jetons) { m_jetons = jetons; }
 
-    // Starts a dialogue in the account's protocol; an unknown protocol ends it at once, with
-    // nothing connected. With a keyring, an account without a password in the file first waits
-    // for the keyring's answer, under the dialogue's time limit; without an answer nothing is
-    // sent. An account kept by the desktop's online accounts first waits for the credentials they
-    // give, under the same limit. A dialogue still under way is dropped first.
+    // Starts a dialogue in the account's protocol; an unknown protocol or way of signing in ends
+    // it at once, with nothing connected. With a keyring, an account without a password (or
+    // refresh token) in the file first waits for the keyring's answer, under the dialogue's time
+    // limit; without an answer nothing is sent. An account that signs in by authorization then
+    // waits for its access token, renewed under the same limit when it has expired; a token the
+    // server refuses is renewed and tried once more. A dialogue still under way is dropped first.
     void demarrer(const Compte &compte);
 
     QString TexteResultat() const;
@@ -55,8 +65,12 @@ Q_SIGNALS:
 private:
     // Ends without a word to the server.
     void terminerSansDialogue(const QString &texte);
-    // Signs in with what the desktop's online accounts give the account at this moment.
-    void demarrerDuBureau(const Compte &compte);
+    // The secret from the file, or from the keyring when the file has none and a keyring is used.
+    void avecSecret(const QString &secretDuFichier, const QString &cle, const QString &texteAbsent,
+                    const std::function<void(const QString &)> &suite);
+    void demarrerParAutorisation(const Compte &compte);
+    void demanderJeton(bool renouveler);
+    void finDuDialogue(const DialogueServeur &dialogue);
 
     DialoguePop3 m_pop3;
     DialogueImap m_imap;
@@ -66,5 +80,14 @@ private:
     QString m_texteSansDialogue;
     Trousseau *m_trousseau = nullptr;
     DemandeTrousseau m_demandePasse;
-    IdentifiantsBureau m_identifiantsBureau;
+    int m_delaiMaximal = DialogueServeur::DelaiMaximalParDefaut;
+    JetonsOAuth2 *m_jetons = nullptr;
+    // The account that signs in by authorization, its refresh token, the keyring that holds it
+    // (none for the file), and whether its access token was renewed after a refusal.
+    Compte m_compte;
+    QString m_jetonRafraichissement;
+    Trousseau *m_trousseauDuJeton = nullptr;
+    bool m_renouvele = false;
+    // Stands for the token asked for: gone, its answer reaches nobody.
+    QPointer<QObject> m_attenteJeton;
 };

@@ -56,6 +56,8 @@ void DialogueImap::oublierLesReponses()
     m_reponse.clear();
     m_statut.reset();
     m_codeDeRefus.clear();
+    m_mecanismes.clear();
+    m_saslIr = false;
 }
 
 std::optional<QByteArray> DialogueImap::encoder(const QString &texte) const
@@ -106,6 +108,9 @@ void DialogueImap::traiterReponse(const QByteArray &reponse)
     } else if (reponse.startsWith('+')) {
         if (!m_morceauxRestants.isEmpty())
             m_liaison.envoyer(m_morceauxRestants.takeFirst());
+        else if (m_etape == Etape::Authentification)
+            // The server's account of a refused token: an empty line ends the exchange.
+            m_liaison.envoyer(QByteArray());
     } else if (!m_etiquette.isEmpty() && reponse.startsWith(m_etiquette + ' ')) {
         const QByteArray etat = reponse.mid(m_etiquette.size() + 1);
         m_codeDeRefus = etat.mid(etat.indexOf(' ') + 1);
@@ -127,6 +132,8 @@ void DialogueImap::reponseNonEtiquetee(const QByteArray &reponse)
         }
     } else if (commencePar(reponse, "STATUS ")) {
         lireStatut(reponse);
+    } else if (commencePar(reponse, "CAPABILITY ") && m_etape == Etape::Capacites) {
+        lireCapacites(reponse);
     } else if (commencePar(reponse, "BYE") && m_etape != Etape::Deconnexion) {
         terminer(QStringLiteral(" [ERREUR: connexion fermée par le serveur]"));
     }
@@ -147,11 +154,23 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
             terminer(TexteStlsRefuse);
         }
         break;
+    case Etape::Capacites:
+        if (acceptee)
+            sAuthentifier();
+        else
+            terminer(TexteSansConnexionParAutorisation);
+        break;
+    case Etape::Authentification:
+        if (acceptee)
+            demanderStatut();
+        else if (const auto texte = texteDuCodeDeReponse(m_codeDeRefus))
+            terminer(*texte);
+        else
+            terminerJetonRefuse();
+        break;
     case Etape::Connexion:
         if (acceptee)
-            envoyer(nouveauxDemandes() ? "STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)"
-                                       : "STATUS INBOX (MESSAGES UNSEEN)",
-                    Etape::Statut);
+            demanderStatut();
         else
             terminer(texteDuCodeDeReponse(m_codeDeRefus).value_or(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]")));
         break;
@@ -174,6 +193,37 @@ void DialogueImap::chiffrementEtabli()
     seConnecter();
 }
 
+void DialogueImap::demanderStatut()
+{
+    envoyer(nouveauxDemandes() ? "STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)" : "STATUS INBOX (MESSAGES UNSEEN)",
+            Etape::Statut);
+}
+
+void DialogueImap::lireCapacites(const QByteArray &reponse)
+{
+    const QList<QByteArray> capacites = reponse.simplified().split(' ');
+    for (const QByteArray &capacite : capacites) {
+        if (commencePar(capacite, "AUTH="))
+            m_mecanismes.append(capacite.mid(5));
+        else if (capacite.toUpper() == "SASL-IR")
+            m_saslIr = true;
+    }
+}
+
+void DialogueImap::sAuthentifier()
+{
+    const auto mecanisme = mecanismePrefere(m_mecanismes);
+    if (!mecanisme) {
+        terminer(TexteSansConnexionParAutorisation);
+        return;
+    }
+    const QByteArray commande = "AUTHENTICATE " + nomMecanisme(*mecanisme);
+    if (m_saslIr)
+        envoyer(commande + ' ' + messageJeton(*mecanisme), Etape::Authentification);
+    else
+        envoyer(commande, Etape::Authentification, {messageJeton(*mecanisme)});
+}
+
 void DialogueImap::echecLiaison(const QString &texte)
 {
     // Once the count is read, a server that closes or goes silent instead of saying goodbye
@@ -186,6 +236,11 @@ void DialogueImap::echecLiaison(const QString &texte)
 
 void DialogueImap::seConnecter()
 {
+    // The capabilities come again once encrypted: those said in clear could be forged.
+    if (parJeton()) {
+        envoyer("CAPABILITY", Etape::Capacites);
+        return;
+    }
     // Each argument goes quoted when it can, as a literal otherwise: a literal ends the piece
     // sent so far, and its bytes start the next one, once the server has said to go on.
     QList<QByteArray> morceaux;

@@ -6,7 +6,8 @@
 #include <QList>
 
 // One IMAP dialogue with the server of one account: STARTTLS first when the account asks for
-// it, then LOGIN, STATUS of the inbox and LOGOUT; the count is the inbox's unread messages. It
+// it, then LOGIN (or, with a bearer token, CAPABILITY and AUTHENTICATE OAUTHBEARER or XOAUTH2),
+// STATUS of the inbox and LOGOUT; the count is the inbox's unread messages. It
 // never selects a mailbox, never fetches and never changes a flag: every message keeps its
 // state.
 class DialogueImap : public DialogueServeur
@@ -22,7 +23,7 @@ public:
     explicit DialogueImap(QObject *parent = nullptr);
 
 private:
-    enum class Etape { Accueil, StartTls, Connexion, Statut, Deconnexion };
+    enum class Etape { Accueil, StartTls, Capacites, Connexion, Authentification, Statut, Deconnexion };
 
     void commencer() override;
     void oublierLesReponses() override;
@@ -39,6 +40,9 @@ private:
     // first waits for the server's go-ahead ("+").
     void envoyer(const QByteArray &commande, Etape etape, const QList<QByteArray> &suite = {});
     void seConnecter();
+    void sAuthentifier();
+    void demanderStatut();
+    void lireCapacites(const QByteArray &reponse);
     void lireStatut(const QByteArray &reponse);
     void terminerAvecLeStatut();
 
@@ -52,4 +56,8 @@ private:
     std::optional<StatutBoite> m_statut;
     // What follows the status word of the last tagged response: a refusal's code opens it.
     QByteArray m_codeDeRefus;
+    // What the last CAPABILITY said: the SASL mechanisms, and whether a first message may ride
+    // on the command (SASL-IR).
+    QList<QByteArray> m_mecanismes;
+    bool m_saslIr = false;
 };

@@ -5,6 +5,16 @@
 #include "check/TexteNombreMessages.h"
 #include "store/Windows1252.h"
 
+namespace {
+
+// The cause a "-ERR" line gives in its response code, when it gives one.
+std::optional<QString> causeDuRefus(const QByteArray &ligne)
+{
+    return ligne.size() > 4 && ligne.at(4) == ' ' ? texteDuCodeDeReponse(ligne.mid(5)) : std::nullopt;
+}
+
+}
+
 DialoguePop3::DialoguePop3(QObject *parent)
     : DialogueServeur(LongueurMaximaleLigne, parent)
 {
@@ -14,6 +24,8 @@ void DialoguePop3::commencer()
 {
     m_stlsEnvoye = false;
     m_etatSession = 0;
+    m_sasl = Sasl::Aucune;
+    m_messageEnAttente.clear();
 }
 
 void DialoguePop3::oublierLesReponses()
@@ -21,6 +33,7 @@ void DialoguePop3::oublierLesReponses()
     m_uidl = Uidl::Aucun;
     m_nombreLu = 0;
     m_identifiants.clear();
+    m_mecanismes.clear();
 }
 
 std::optional<QByteArray> DialoguePop3::encoder(const QString &texte) const
@@ -38,6 +51,10 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
         lireUidl(ligne);
         return;
     }
+    if (m_sasl != Sasl::Aucune) {
+        traiterSasl(ligne);
+        return;
+    }
     if (ligne.startsWith('+')) {
         switch (m_etatSession) {
         case 0:
@@ -46,7 +63,7 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
                 m_stlsEnvoye = true;
                 m_liaison.envoyer("STLS");
             } else {
-                envoyer("USER " + utilisateur(), 1);
+                seConnecter();
             }
             break;
         case 1:
@@ -66,7 +83,7 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
             "passe incorrect]",
             " statistiques]",
         };
-        const auto cause = ligne.size() > 4 && ligne.at(4) == ' ' ? texteDuCodeDeReponse(ligne.mid(5)) : std::nullopt;
+        const auto cause = causeDuRefus(ligne);
         terminer(cause ? *cause : QStringLiteral(" [ERREUR: ") + QString::fromUtf8(EtapesRefusees[m_etatSession]));
     }
 }
@@ -85,7 +102,74 @@ void DialoguePop3::reponseStls(const QByteArray &ligne)
 
 void DialoguePop3::chiffrementEtabli()
 {
-    envoyer("USER " + utilisateur(), 1);
+    seConnecter();
+}
+
+void DialoguePop3::seConnecter()
+{
+    // The capabilities are asked once encrypted: those said in clear could be forged.
+    if (parJeton()) {
+        m_sasl = Sasl::Capacites;
+        m_liaison.envoyer("CAPA");
+    } else {
+        envoyer("USER " + utilisateur(), 1);
+    }
+}
+
+void DialoguePop3::traiterSasl(const QByteArray &ligne)
+{
+    const bool negatif = ligne.left(4).toLower() == "-err";
+    switch (m_sasl) {
+    case Sasl::Aucune:
+        break;
+    case Sasl::Capacites:
+        if (negatif)
+            terminer(TexteSansConnexionParAutorisation);
+        else if (ligne.startsWith('+'))
+            m_sasl = Sasl::ListeCapacites;
+        break;
+    case Sasl::ListeCapacites:
+        if (ligne == ".")
+            sAuthentifier();
+        else if (ligne.left(5).toUpper() == "SASL ")
+            m_mecanismes = ligne.mid(5).simplified().split(' ');
+        break;
+    case Sasl::Authentification:
+        if (ligne.left(3).toUpper() == "+OK") {
+            m_sasl = Sasl::Aucune;
+            envoyer("STAT", 3);
+        } else if (ligne.startsWith('+')) {
+            // The go-ahead for the first message; after it, the server's account of a refused
+            // token, which an empty line answers.
+            m_liaison.envoyer(m_messageEnAttente);
+            m_messageEnAttente.clear();
+        } else if (negatif) {
+            const auto cause = causeDuRefus(ligne);
+            if (cause)
+                terminer(*cause);
+            else
+                terminerJetonRefuse();
+        }
+        break;
+    }
+}
+
+void DialoguePop3::sAuthentifier()
+{
+    const auto mecanisme = mecanismePrefere(m_mecanismes);
+    if (!mecanisme) {
+        terminer(TexteSansConnexionParAutorisation);
+        return;
+    }
+    m_sasl = Sasl::Authentification;
+    const QByteArray commande = "AUTH " + nomMecanisme(*mecanisme);
+    const QByteArray message = messageJeton(*mecanisme);
+    if (commande.size() + 1 + message.size() + 2 <= LongueurMaximaleCommande) {
+        m_liaison.envoyer(commande + ' ' + message);
+    } else {
+        m_messageEnAttente = message;
+        m_liaison.envoyer(commande);
+    }
 }
 
 void DialoguePop3::envoyer(const QByteArray &commande, qint16 etatSuivant)

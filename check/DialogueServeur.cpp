@@ -15,6 +15,9 @@ bool contientFinDeLigne(const QString &texte)
 const QString DialogueServeur::TexteStlsRefuse = QStringLiteral(" [ERREUR: le serveur refuse la connexion sécurisée]");
 const QString DialogueServeur::TexteReglageIncorrect =
     QStringLiteral(" [ERREUR: réglage de sécurité ou port incorrect]");
+const QString DialogueServeur::TexteJetonRefuse = QStringLiteral(" [ERREUR: autorisation refusée par le serveur]");
+const QString DialogueServeur::TexteSansConnexionParAutorisation =
+    QStringLiteral(" [ERREUR: le serveur n'accepte pas la connexion par autorisation]");
 
 DialogueServeur::DialogueServeur(qsizetype longueurMaximaleLigne, QObject *parent)
     : QObject(parent)
@@ -34,19 +37,30 @@ DialogueServeur::~DialogueServeur() = default;
 
 void DialogueServeur::demarrer(const Compte &compte)
 {
+    demarrerAvecJeton(compte, QString());
+}
+
+void DialogueServeur::demarrerAvecJeton(const Compte &compte, const QString &jetonAcces)
+{
     m_liaison.fermer();
+    m_jeton = jetonAcces.toLatin1();
+    m_jetonRefuse = false;
     m_texteResultat.clear();
     m_nombreMessages = 0;
     m_compteLu = false;
     m_etatBoite = {};
 
     auto connexion = ConnexionCompte::lire(compte);
-    if (!connexion) {
+    // A token only for an account that signs in by authorization, which never goes in clear.
+    if (!connexion || (connexion->authentification == ConnexionCompte::Authentification::OAuth2) != parJeton()) {
         terminer(TexteReglageIncorrect);
         return;
     }
-    const auto utilisateurEnvoye =
-        contientFinDeLigne(compte.utilisateur) ? std::nullopt : encoder(compte.utilisateur);
+    // SASL's token messages use ^A between their fields.
+    const bool separateurSasl = parJeton() && compte.utilisateur.contains(QChar(1));
+    const auto utilisateurEnvoye = contientFinDeLigne(compte.utilisateur) || separateurSasl
+                                       ? std::nullopt
+                                       : encoder(compte.utilisateur);
     const auto passeEnvoye = contientFinDeLigne(compte.passe) ? std::nullopt : encoder(compte.passe);
     if (!utilisateurEnvoye || !passeEnvoye) {
         terminer(QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"));
@@ -54,6 +68,9 @@ void DialogueServeur::demarrer(const Compte &compte)
     }
     m_utilisateur = *utilisateurEnvoye;
     m_passe = *passeEnvoye;
+    // The account's own server, as SASL names it, even where a test sends it elsewhere.
+    m_hote = connexion->hote;
+    m_port = connexion->port;
     if (m_portImpose != 0)
         connexion->port = m_portImpose;
     m_securite = connexion->securite;
@@ -69,6 +86,17 @@ void DialogueServeur::terminer(const QString &texte)
     m_texteResultat = texte;
     m_enCours = false;
     Q_EMIT termine();
+}
+
+void DialogueServeur::terminerJetonRefuse()
+{
+    m_jetonRefuse = true;
+    terminer(TexteJetonRefuse);
+}
+
+QByteArray DialogueServeur::messageJeton(MecanismeSasl mecanisme) const
+{
+    return messageSasl(mecanisme, m_utilisateur, m_jeton, m_hote, m_port);
 }
 
 void DialogueServeur::terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat)

@@ -2,6 +2,7 @@
 
 #include "check/EtatBoite.h"
 #include "check/LiaisonServeur.h"
+#include "check/MessagesSasl.h"
 #include "store/ConnexionCompte.h"
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ public:
 
     static const QString TexteStlsRefuse;
     static const QString TexteReglageIncorrect;
+    static const QString TexteJetonRefuse;
+    static const QString TexteSansConnexionParAutorisation;
 
     ~DialogueServeur() override;
 
@@ -39,12 +42,16 @@ public:
     // this call) when a setting is not valid or when the user name or password cannot be sent:
     // then nothing is connected. A dialogue still under way is dropped first.
     void demarrer(const Compte &compte);
+    // The same, signing in with a bearer token through SASL instead of the password.
+    void demarrerAvecJeton(const Compte &compte, const QString &jetonAcces);
 
     QString TexteResultat() const { return m_texteResultat; }
     // The count the dialogue read; 0 when it did not get one.
     qint32 nombreMessages() const { return m_nombreMessages; }
     // The dialogue ended with a count, not an error.
     bool compteLu() const { return m_compteLu; }
+    // The dialogue ended because the server refused the bearer token.
+    bool jetonRefuse() const { return m_jetonRefuse; }
     const EtatBoite &etatBoite() const { return m_etatBoite; }
 
 Q_SIGNALS:
@@ -70,6 +77,7 @@ protected:
     virtual std::optional<QByteArray> encoder(const QString &texte) const = 0;
 
     void terminer(const QString &texte);
+    void terminerJetonRefuse();
     // The end with a count, and what else was learnt of the mailbox.
     void terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat = {});
     bool nouveauxDemandes() const { return m_nouveauxDemandes; }
@@ -77,6 +85,10 @@ protected:
     ConnexionCompte::Securite securite() const { return m_securite; }
     const QByteArray &utilisateur() const { return m_utilisateur; }
     const QByteArray &passe() const { return m_passe; }
+    // The dialogue signs in with a token.
+    bool parJeton() const { return !m_jeton.isEmpty(); }
+    // The client's SASL message with the token.
+    QByteArray messageJeton(MecanismeSasl mecanisme) const;
 
     LiaisonServeur m_liaison;
 
@@ -85,6 +97,10 @@ private:
     ConnexionCompte::Securite m_securite = ConnexionCompte::Securite::Aucune;
     QByteArray m_utilisateur;
     QByteArray m_passe;
+    QByteArray m_jeton;
+    QString m_hote;
+    quint16 m_port = 0;
+    bool m_jetonRefuse = false;
     QString m_texteResultat;
     qint32 m_nombreMessages = 0;
     bool m_compteLu = false;

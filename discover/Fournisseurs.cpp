@@ -232,3 +232,12 @@ std::optional<Fournisseur> Fournisseurs::pourDomaine(const QString &domaine) con
         return std::nullopt;
     return *trouve;
 }
+
+std::optional<Fournisseur> Fournisseurs::parId(const QString &id) const
+{
+    const auto trouve = std::find_if(m_liste.cbegin(), m_liste.cend(),
+                                     [&id](const Fournisseur &fournisseur) { return fournisseur.id == id; });
+    if (trouve == m_liste.cend())
+        return std::nullopt;
+    return *trouve;
+}

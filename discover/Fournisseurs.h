@@ -56,6 +56,8 @@ public:
     const QList<Fournisseur> &liste() const { return m_liste; }
     // The provider that serves this domain (in lower case); nothing when none does.
     std::optional<Fournisseur> pourDomaine(const QString &domaine) const;
+    // The entry of this id; nothing when none has it.
+    std::optional<Fournisseur> parId(const QString &id) const;
 
 private:
     QList<Fournisseur> m_liste;

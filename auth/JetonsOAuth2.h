@@ -1,0 +1,97 @@
+#pragma once
+
+#include "auth/ParametresOAuth2.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct Compte;
+class FichierComptes;
+struct ReponseJeton;
+class Trousseau;
+
+// The access tokens of the accounts that sign in by authorization (OAuth2): kept in memory only,
+// for the run, and each renewed from its account's refresh token when it has expired or when the
+// server refused it. A refresh token that the provider rotates replaces the stored one at once, in
+// the account file or in the keyring, wherever the old one was: the old one stops working.
+class JetonsOAuth2 : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The authorization settings of a provider entry, by its id; nothing when there are none.
+    using ParametresDe = std::function<std::optional<ParametresOAuth2>(const QString &idFournisseur)>;
+    // The access token to send, or the result text saying why there is none.
+    struct Reponse
+    {
+        QString jetonAcces;
+        QString texteErreur;
+    };
+    using Suite = std::function<void(const Reponse &)>;
+
+    static const QString TexteAutorisationExpiree;
+    static const QString TexteServiceInjoignable;
+    static const QString TexteServiceEnErreur;
+    static const QString TexteFournisseurSansAutorisation;
+    static const QString TexteSansIdentifiantApplication;
+
+    // A token this close to its end is renewed first: it must outlive the dialogue.
+    static constexpr qint64 MargeSecondes = 60;
+
+    JetonsOAuth2(FichierComptes &comptes, ParametresDe parametres, QObject *parent = nullptr);
+    ~JetonsOAuth2() override;
+
+    // Tests trust an authority of their own; the program keeps the system's.
+    void setAutorites(const QList<QSslCertificate> &autorites) { m_autorites = autorites; }
+
+    // The account's access token: the one in memory while it lasts, unless `renouveler` (the
+    // server refused it), otherwise a new one from `jetonRafraichissement`, asked within
+    // `delaiMaximal` milliseconds. `trousseau` holds the account's refresh token; none when the
+    // account file does. `suite` gets the answer, from inside this call when memory has it, and
+    // never once `contexte` is gone; the renewal goes on without it, so that a rotated refresh
+    // token is stored all the same.
+    void demander(const Compte &compte, const QString &jetonRafraichissement, Trousseau *trousseau, bool renouveler,
+                  int delaiMaximal, QObject *contexte, Suite suite);
+
+private:
+    struct JetonEnMemoire
+    {
+        QString acces;
+        // Never reached when the server did not say how long the token lasts: it serves until
+        // refused.
+        QDeadlineTimer fin;
+        // The refresh token it came with, and the one stored for the account now (the same
+        // without rotation): a stored one that is neither belongs to a new approval.
+        QString rafraichissementDonne;
+        QString rafraichissementActuel;
+    };
+    struct Attente
+    {
+        QPointer<QObject> contexte;
+        Suite suite;
+    };
+
+    void renouveler(const Compte &compte, const ParametresOAuth2 &parametres, const QString &jetonRafraichissement,
+                    Trousseau *trousseau, int delaiMaximal);
+    void renouvellementRepondu(const Compte &compte, const QString &jetonRafraichissement, Trousseau *trousseau,
+                               const ReponseJeton &reponse);
+    void conserverRafraichissement(const Compte &compte, const QString &ancien, const QString &nouveau,
+                                   Trousseau *trousseau);
+    void repondre(const QString &cle, const Reponse &reponse);
+
+    FichierComptes &m_comptes;
+    ParametresDe m_parametres;
+    QList<QSslCertificate> m_autorites;
+    // By the account's key in the keyring, which names it whole.
+    QHash<QString, JetonEnMemoire> m_jetons;
+    // The callers waiting for a renewal under way, by the same key: one renewal at a time for an
+    // account, since a second one with a rotated refresh token would be refused.
+    QHash<QString, QList<Attente>> m_attentes;
+};
