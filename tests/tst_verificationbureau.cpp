@@ -1,8 +1,10 @@
+#include "auth/DemandeJeton.h"
 #include "check/DialogueCompte.h"
 #include "store/FichierComptes.h"
 #include "tests/support/CycleUnique.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/EnvironnementTest.h"
+#include "tests/support/ServeurAutorisationTest.h"
 #include "tests/support/ServiceBureauTest.h"
 #include "tests/support/SessionTrousseau.h"
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void verification();
+    void verificationParJeton();
     void pannes_data();
     void pannes();
     void serviceMuet();
@@ -31,6 +34,8 @@ private:
     QByteArray comptes(const QByteArray &securite = "STARTTLS") const;
     CycleUnique verifier(EnvironnementTest &env);
 
+    // Validates the tokens for the Dovecot.
+    ServeurAutorisationTest m_autorisation;
     DovecotTest m_dovecot;
     std::unique_ptr<ServiceBureauTest> m_service;
 };
@@ -44,6 +49,7 @@ const QString Passe = QStringLiteral("passe-trois");
 
 void TestVerificationBureau::initTestCase()
 {
+    m_dovecot.introspection = m_autorisation.adresse(QStringLiteral("/introspection"));
     QString sortie;
     const int code = ServiceBureauTest::preparer(m_dovecot, sortie);
     if (code == 77)
@@ -98,6 +104,43 @@ void TestVerificationBureau::verification()
     QCOMPARE(env.lireComptes(), avant);
     QCOMPARE(ServiceBureauTest::fichiersContenant(env.temporaire.path(), Passe), QStringList());
     QCOMPARE(ServiceBureauTest::fichiersContenant(qEnvironmentVariable("VIGIPOST_TROUSSEAU_DOSSIER"), Passe),
+             QStringList());
+}
+
+// A Google-like account: the service hands out an access token, which signs in through SASL over
+// TLS, and which is nowhere afterwards either.
+void TestVerificationBureau::verificationParJeton()
+{
+    DemandeJeton demande;
+    QSignalSpy repondu(&demande, &DemandeJeton::repondu);
+    demande.envoyer(m_autorisation.adresse(QStringLiteral("/jeton")),
+                    DemandeJeton::champsRafraichissement(m_autorisation.identifiantClient,
+                                                         m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"))));
+    QVERIFY(repondu.wait());
+    const QString jeton = repondu.first().first().value<ReponseJeton>().jetonAcces();
+    QVERIFY(m_autorisation.jetonAccesValide(jeton));
+    const QString google = QStringLiteral("account_1700000000_2");
+    QVERIFY(!m_service->ajouterCompte(google, QStringLiteral("Google"), QStringLiteral("trois@exemple.fr"),
+                                      QStringLiteral("trois"), true, false, QStringLiteral("oauth2"), jeton)
+                 .isEmpty());
+
+    EnvironnementTest env;
+    env.ecrireComptes(";Vigipost\r\n\r\n[Google]\r\nserveur=127.0.0.1\r\nutilisateur=trois\r\npasse=\r\nurl=\r\n"
+                      "verification=OUI\r\nsecurite=SSL\r\nport=" + QByteArray::number(m_dovecot.portImaps)
+                      + "\r\nempreinte=\r\nprotocole=IMAP\r\nauthentification=BUREAU\r\nfournisseur="
+                      + google.toLatin1() + "\r\n");
+    QCOMPARE(verifier(env).lignes, QStringList({"Google [2 messages non lus]"}));
+    QCOMPARE(m_service->nombreAppels(google, QStringLiteral("GetAccessToken")), 1);
+
+    // Refused by the server (expired meanwhile): said once, not asked again in the same check.
+    m_autorisation.expirerJetonsAcces();
+    const QStringList refus = verifier(env).lignes;
+    QCOMPARE(refus.size(), 1);
+    QVERIFY2(refus.first().startsWith(QStringLiteral("Google [ERREUR: ")), qPrintable(refus.first()));
+    QCOMPARE(m_service->nombreAppels(google, QStringLiteral("GetAccessToken")), 2);
+
+    QCOMPARE(ServiceBureauTest::fichiersContenant(env.temporaire.path(), jeton), QStringList());
+    QCOMPARE(ServiceBureauTest::fichiersContenant(qEnvironmentVariable("VIGIPOST_TROUSSEAU_DOSSIER"), jeton),
              QStringList());
 }
 
