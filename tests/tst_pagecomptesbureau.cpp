@@ -1,5 +1,6 @@
 #include "tests/options/ContexteOptions.h"
 
+#include "store/CleTrousseau.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/ServiceBureauTest.h"
 #include "tests/support/SessionTrousseau.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void comptesRefuses();
     void autreServeurQuitteLeCompteDuBureau();
     void compteDuBureauRemplaceParUnCompteAPasse();
+    void compteDuTrousseauDevenuCompteDuBureau();
 
 private:
     // Opens the list from the page's button: the list window, once it shows.
@@ -304,6 +306,29 @@ void TestPageComptesBureau::compteDuBureauRemplaceParUnCompteAPasse()
     QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Bureau> a été ajouté."));
     lu = ctx.env.comptes.compte(QStringLiteral("Bureau"));
     QCOMPARE(QStringList({lu.passe, lu.authentification, lu.fournisseur}), QStringList({"secret", "", ""}));
+}
+
+// A password kept in the keyring for an account that becomes the desktop's leaves the keyring: the
+// account has no password of its own any more.
+void TestPageComptesBureau::compteDuTrousseauDevenuCompteDuBureau()
+{
+    QMap<QString, QString> reglages = reglagesPremierDemarrage();
+    reglages.insert(QStringLiteral("trousseau"), QStringLiteral("1"));
+    Contexte ctx(enCrLf(";Vigipost\n\n[Trois]\nserveur=127.0.0.1\nutilisateur=trois\npasse=\nurl=\nverification=OUI\n"
+                        "securite=STARTTLS\nport=143\nempreinte=\nprotocole=IMAP\n"),
+                 reglages);
+    const Compte avant = ctx.env.comptes.compte(QStringLiteral("Trois"));
+    ctx.env.trousseau.entrees.insert(CleTrousseau(avant), Passe);
+    QVERIFY(ctx.ouvrir());
+    PageComptes &page = ctx.comptes();
+    QTRY_COMPARE(page.txtComptes[PageComptes::Passe]->text(), Passe);
+    // The same server and user: the keyring's key would not change.
+    choisir(page, 0);
+    QCOMPARE(page.txtComptes[PageComptes::Passe]->text(), QString());
+    cliquer(page.cmdComptes[PageComptes::Modifier]);
+    QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Trois> a été modifié."));
+    QCOMPARE(ctx.env.comptes.compte(QStringLiteral("Trois")).authentification, QStringLiteral("BUREAU"));
+    QTRY_VERIFY(ctx.env.trousseau.entrees.isEmpty());
 }
 
 VIGIPOST_TEST_DANS_LA_SESSION(TestPageComptesBureau, QApplication)

@@ -603,8 +603,10 @@ void PageComptes::modifierCompte()
             signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
             return;
         }
-        // Another server or user: the password now lives under another key.
-        if (trousseauActif() && ancien.passe.isEmpty() && CleTrousseau(ancien) != CleTrousseau(aEcrire))
+        // Another server or user: the password now lives under another key. A desktop's account
+        // keeps none at all.
+        if (trousseauActif() && ancien.passe.isEmpty()
+            && (CleTrousseau(ancien) != CleTrousseau(aEcrire) || compteDuBureau()))
             effacerEntree(ancien);
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
