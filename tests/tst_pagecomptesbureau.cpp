@@ -35,6 +35,7 @@ private Q_SLOTS:
     void autreServeurQuitteLeCompteDuBureau();
     void compteDuBureauRemplaceParUnCompteAPasse();
     void compteDuTrousseauDevenuCompteDuBureau();
+    void fermerPendantLaListe();
 
 private:
     // Opens the list from the page's button: the list window, once it shows.
@@ -329,6 +330,25 @@ void TestPageComptesBureau::compteDuTrousseauDevenuCompteDuBureau()
     QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Trois> a été modifié."));
     QCOMPARE(ctx.env.comptes.compte(QStringLiteral("Trois")).authentification, QStringLiteral("BUREAU"));
     QTRY_VERIFY(ctx.env.trousseau.entrees.isEmpty());
+}
+
+// A service that never answers: the pointer says the list is awaited, and closing the window
+// gives the pointer back.
+void TestPageComptesBureau::fermerPendantLaListe()
+{
+    m_service->arreter();
+    ServiceBureauMuet service;
+    QVERIFY(service.pret());
+    Contexte ctx;
+    QVERIFY(ctx.ouvrir());
+    QPushButton *bouton = ctx.comptes().choixCompteBureau->cmdComptesBureau;
+    QTRY_VERIFY(bouton->isEnabled());
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QTRY_COMPARE(service.appels(), 1);
+    QVERIFY(QApplication::overrideCursor());
+    QVERIFY(!bouton->isEnabled());
+    ctx.options.reset();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 VIGIPOST_TEST_DANS_LA_SESSION(TestPageComptesBureau, QApplication)

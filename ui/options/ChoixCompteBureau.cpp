@@ -36,6 +36,13 @@ ChoixCompteBureau::ChoixCompteBureau(Services &services, QWidget *page, int gauc
     m_service->verifierPresence([this](bool presente) { presence(presente); });
 }
 
+ChoixCompteBureau::~ChoixCompteBureau()
+{
+    // Closing the window abandons the question under way; the pointer must not stay busy.
+    if (m_listeDemandee)
+        QApplication::restoreOverrideCursor();
+}
+
 void ChoixCompteBureau::presence(bool presente)
 {
     cmdComptesBureau->setEnabled(presente);
@@ -46,7 +53,9 @@ void ChoixCompteBureau::cmdComptesBureau_Click()
 {
     cmdComptesBureau->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_listeDemandee = true;
     m_service->lister([this](const ComptesBureau::Liste &liste) {
+        m_listeDemandee = false;
         QApplication::restoreOverrideCursor();
         cmdComptesBureau->setEnabled(true);
         listeRecue(liste);

@@ -22,6 +22,7 @@ public:
 
     // The button is placed on `page` at (`gauche`, `haut`) in twips, `largeur` wide.
     ChoixCompteBureau(Services &services, QWidget *page, int gauche, int haut, int largeur);
+    ~ChoixCompteBureau() override;
 
     ComptesBureau &service() { return *m_service; }
 
@@ -43,4 +44,6 @@ private:
     Services &m_services;
     QWidget *m_page;
     ComptesBureau *m_service;
+    // The list is asked for: the pointer shows it.
+    bool m_listeDemandee = false;
 };
