@@ -19,21 +19,23 @@ IdentifiantsBureau::IdentifiantsBureau(QObject *parent)
     m_echange.setParent(this);
 }
 
-void IdentifiantsBureau::demander(const QString &identifiant, std::function<void(const IdentifiantsObtenus &)> suite)
+void IdentifiantsBureau::demander(const QString &identifiant, const QString &hote, const QString &utilisateur,
+                                  std::function<void(const IdentifiantsObtenus &)> suite)
 {
     m_suite = std::move(suite);
     m_echange.commencer([this] { conclure(erreur(TexteInaccessibles)); });
     m_echange.appeler(EchangeBureau::appel(EchangeBureau::CheminComptes,
                                            QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                            QStringLiteral("GetManagedObjects")),
-                      [this, identifiant](const QDBusMessage &reponse) {
+                      [this, identifiant, hote, utilisateur](const QDBusMessage &reponse) {
         const auto comptes = ComptesBureau::comptesDe(reponse);
         if (!comptes) {
             conclure(erreur(TexteInaccessibles));
             return;
         }
-        const auto compte = std::find_if(comptes->cbegin(), comptes->cend(), [&identifiant](const CompteBureau &c) {
-            return c.identifiant == identifiant;
+        const auto compte = std::find_if(comptes->cbegin(), comptes->cend(), [&](const CompteBureau &c) {
+            return c.identifiant == identifiant && c.hote.compare(hote, Qt::CaseInsensitive) == 0
+                   && c.utilisateur == utilisateur;
         });
         if (compte == comptes->cend())
             conclure(erreur(TexteIntrouvable));

@@ -32,9 +32,12 @@ public:
 
     void setDelaiMaximal(int millisecondes) { m_echange.setDelaiMaximal(millisecondes); }
 
-    // Asks for the credentials of the desktop account `identifiant`; `suite` gets them, always
-    // later, never from inside this call. A request under way is dropped first.
-    void demander(const QString &identifiant, std::function<void(const IdentifiantsObtenus &)> suite);
+    // Asks for the credentials of the desktop account `identifiant`, for the server `hote` and the
+    // user `utilisateur` only: an account that names others is not that one, and its credentials
+    // go nowhere else. `suite` gets them, always later, never from inside this call. A request
+    // under way is dropped first.
+    void demander(const QString &identifiant, const QString &hote, const QString &utilisateur,
+                  std::function<void(const IdentifiantsObtenus &)> suite);
     void abandonner() { m_echange.abandonner(); }
 
 private:

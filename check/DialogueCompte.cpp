@@ -146,7 +146,8 @@ void DialogueCompte::demarrerDuBureau(const Compte &compte)
     }
     // The desktop has just made sure its token is fresh: one the server refuses is not asked again.
     m_renouvele = true;
-    m_identifiantsBureau.demander(compte.fournisseur, [this, compte](const IdentifiantsObtenus &obtenus) {
+    m_identifiantsBureau.demander(compte.fournisseur, compte.serveur, compte.utilisateur,
+                                  [this, compte](const IdentifiantsObtenus &obtenus) {
         if (obtenus.genre == IdentifiantsObtenus::Genre::Erreur) {
             terminerSansDialogue(obtenus.texteErreur);
         } else if (obtenus.genre == IdentifiantsObtenus::Genre::JetonAcces) {

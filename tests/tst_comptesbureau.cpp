@@ -29,7 +29,9 @@ private Q_SLOTS:
     void serviceMuet();
 
 private:
-    IdentifiantsObtenus demander(IdentifiantsBureau &source, const QString &identifiant);
+    // For the server and user the account file would name: those the service gives, by default.
+    IdentifiantsObtenus demander(IdentifiantsBureau &source, const QString &identifiant,
+                                 const QString &hote = QString(), const QString &utilisateur = QString());
 
     std::unique_ptr<ServiceBureauTest> m_service;
 };
@@ -57,11 +59,17 @@ void TestComptesBureau::cleanup()
     m_service.reset();
 }
 
-IdentifiantsObtenus TestComptesBureau::demander(IdentifiantsBureau &source, const QString &identifiant)
+IdentifiantsObtenus TestComptesBureau::demander(IdentifiantsBureau &source, const QString &identifiant,
+                                                const QString &hote, const QString &utilisateur)
 {
+    const bool google = identifiant == Google;
     IdentifiantsObtenus obtenus;
     int reponses = 0;
-    source.demander(identifiant, [&](const IdentifiantsObtenus &recus) {
+    source.demander(identifiant,
+                    hote.isEmpty() ? (google ? QStringLiteral("imap.gmail.com") : QStringLiteral("127.0.0.1")) : hote,
+                    utilisateur.isEmpty() ? (google ? QStringLiteral("jean.dupont@gmail.com") : QStringLiteral("trois"))
+                                          : utilisateur,
+                    [&](const IdentifiantsObtenus &recus) {
         obtenus = recus;
         ++reponses;
     });
@@ -116,31 +124,42 @@ void TestComptesBureau::identifiants_data()
 {
     QTest::addColumn<QString>("identifiant");
     QTest::addColumn<QString>("panne");
+    QTest::addColumn<QString>("hote");
+    QTest::addColumn<QString>("utilisateur");
     QTest::addColumn<int>("genre");
     QTest::addColumn<QString>("attendu");
     using Genre = IdentifiantsObtenus::Genre;
-    QTest::newRow("jeton") << Google << "" << int(Genre::JetonAcces) << "ya29.jeton-d-essai";
-    QTest::newRow("mot de passe") << Imap << "" << int(Genre::Passe) << "passe-trois";
-    QTest::newRow("identifiant inconnu") << "account_0" << "" << int(Genre::Erreur)
+    QTest::newRow("jeton") << Google << "" << "" << "" << int(Genre::JetonAcces) << "ya29.jeton-d-essai";
+    QTest::newRow("mot de passe") << Imap << "" << "" << "" << int(Genre::Passe) << "passe-trois";
+    QTest::newRow("identifiant inconnu") << "account_0" << "" << "" << "" << int(Genre::Erreur)
                                          << IdentifiantsBureau::TexteIntrouvable;
-    QTest::newRow("compte retiré") << Imap << "RetirerCompte" << int(Genre::Erreur)
+    QTest::newRow("compte retiré") << Imap << "RetirerCompte" << "" << "" << int(Genre::Erreur)
                                    << IdentifiantsBureau::TexteIntrouvable;
-    QTest::newRow("identifiants refusés") << Google << "RefuserIdentifiants" << int(Genre::Erreur)
+    QTest::newRow("identifiants refusés") << Google << "RefuserIdentifiants" << "" << "" << int(Genre::Erreur)
                                           << IdentifiantsBureau::TexteAReconnecter;
-    QTest::newRow("attention demandée") << Imap << "DemanderAttention" << int(Genre::Erreur)
+    QTest::newRow("attention demandée") << Imap << "DemanderAttention" << "" << "" << int(Genre::Erreur)
                                         << IdentifiantsBureau::TexteAReconnecter;
+    // The desktop's credentials go to the server and user it names, never to others.
+    QTest::newRow("autre serveur") << Imap << "" << "imap.ailleurs.fr" << "" << int(Genre::Erreur)
+                                   << IdentifiantsBureau::TexteIntrouvable;
+    QTest::newRow("autre utilisateur") << Imap << "" << "" << "quatre" << int(Genre::Erreur)
+                                       << IdentifiantsBureau::TexteIntrouvable;
+    QTest::newRow("serveur en majuscules") << Google << "" << "IMAP.Gmail.com" << "" << int(Genre::JetonAcces)
+                                           << "ya29.jeton-d-essai";
 }
 
 void TestComptesBureau::identifiants()
 {
     QFETCH(QString, identifiant);
     QFETCH(QString, panne);
+    QFETCH(QString, hote);
+    QFETCH(QString, utilisateur);
     QFETCH(int, genre);
     QFETCH(QString, attendu);
     if (!panne.isEmpty())
         QVERIFY(m_service->appeler(panne, identifiant));
     IdentifiantsBureau source;
-    const IdentifiantsObtenus obtenus = demander(source, identifiant);
+    const IdentifiantsObtenus obtenus = demander(source, identifiant, hote, utilisateur);
     QCOMPARE(int(obtenus.genre), genre);
     QCOMPARE(genre == int(IdentifiantsObtenus::Genre::Erreur) ? obtenus.texteErreur : obtenus.secret, attendu);
     // Fresh credentials are asked for before each one is given.
@@ -173,7 +192,8 @@ void TestComptesBureau::serviceMuet()
     source.setDelaiMaximal(200);
     int reponses = 0;
     IdentifiantsObtenus obtenus;
-    source.demander(Google, [&](const IdentifiantsObtenus &recus) {
+    source.demander(Google, QStringLiteral("imap.gmail.com"), QStringLiteral("jean.dupont@gmail.com"),
+                    [&](const IdentifiantsObtenus &recus) {
         obtenus = recus;
         ++reponses;
     });
