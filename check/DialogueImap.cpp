@@ -211,12 +211,6 @@ void DialogueImap::chiffrementEtabli()
     seConnecter();
 }
 
-void DialogueImap::demanderStatut()
-{
-    envoyer(nouveauxDemandes() ? "STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)" : "STATUS INBOX (MESSAGES UNSEEN)",
-            Etape::Statut);
-}
-
 void DialogueImap::lireCapacites(const QByteArray &reponse)
 {
     const QList<QByteArray> capacites = reponse.simplified().split(' ');

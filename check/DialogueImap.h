@@ -53,7 +53,6 @@ private:
     void envoyer(const QByteArray &commande, Etape etape, const QList<QByteArray> &suite = {});
     void seConnecter();
     void sAuthentifier();
-    void demanderStatut();
     void lireCapacites(const QByteArray &reponse);
     void lireStatut(const QByteArray &reponse);
     void terminerAvecLeStatut();
