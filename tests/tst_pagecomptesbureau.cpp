@@ -35,6 +35,7 @@ private Q_SLOTS:
     void autreServeurQuitteLeCompteDuBureau();
     void compteDuBureauRemplaceParUnCompteAPasse();
     void compteDuTrousseauDevenuCompteDuBureau();
+    void compteAutoriseDevenuCompteDuBureau();
     void fermerPendantLaListe();
 
 private:
@@ -330,6 +331,29 @@ void TestPageComptesBureau::compteDuTrousseauDevenuCompteDuBureau()
     QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Trois> a été modifié."));
     QCOMPARE(ctx.env.comptes.compte(QStringLiteral("Trois")).authentification, QStringLiteral("BUREAU"));
     QTRY_VERIFY(ctx.env.trousseau.entrees.isEmpty());
+}
+
+// An account signed in by authorization that becomes the desktop's leaves the authorization: no
+// approval line, no "Se connecter…", and its refresh token leaves the file.
+void TestPageComptesBureau::compteAutoriseDevenuCompteDuBureau()
+{
+    Contexte ctx(enCrLf(";Vigipost\n\n[Trois]\nserveur=127.0.0.1\nutilisateur=trois\npasse=\nurl=\nverification=OUI\n"
+                        "securite=STARTTLS\nport=143\nempreinte=\nprotocole=IMAP\nauthentification=OAUTH2\n"
+                        "fournisseur=essai\njeton=jeton-secret\n"));
+    QVERIFY(ctx.ouvrir());
+    PageComptes &page = ctx.comptes();
+    QVERIFY(!page.lblAutorisation->text().isEmpty());
+    choisir(page, 0);
+    QVERIFY(page.lblAutorisation->text().isEmpty());
+    QVERIFY(!page.cmdConnecter->isEnabled());
+    QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
+    cliquer(page.cmdComptes[PageComptes::Modifier]);
+    QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Trois> a été modifié."));
+    const Compte lu = ctx.env.comptes.compte(QStringLiteral("Trois"));
+    QCOMPARE(QStringList({lu.authentification, lu.fournisseur, lu.jeton}), QStringList({"BUREAU", Imap, ""}));
+    // Shown again from the file, it is the desktop's account.
+    QVERIFY(page.lblAutorisation->text().isEmpty());
+    QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
 }
 
 // A service that never answers: the pointer says the list is awaited, and closing the window
