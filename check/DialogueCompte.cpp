@@ -18,8 +18,10 @@ const QString DialogueCompte::TexteJetonAbsentDuTrousseau =
 DialogueCompte::DialogueCompte(QObject *parent)
     : QObject(parent)
 {
-    // The keyring is waited for as long as a server.
+    // The keyring and the desktop's online accounts are waited for as long as a server.
     m_demandePasse.setDelaiMaximal(DialogueServeur::DelaiMaximalParDefaut);
+    m_identifiantsBureau.setDelaiMaximal(DialogueServeur::DelaiMaximalParDefaut);
+    m_identifiantsBureau.setParent(this);
     for (DialogueServeur *dialogue : {static_cast<DialogueServeur *>(&m_pop3), static_cast<DialogueServeur *>(&m_imap)}) {
         // Children, so that their sockets are found among this dialogue's objects.
         dialogue->setParent(this);
@@ -37,6 +39,7 @@ void DialogueCompte::setDelaiMaximal(int millisecondes)
 {
     m_delaiMaximal = millisecondes;
     m_demandePasse.setDelaiMaximal(millisecondes);
+    m_identifiantsBureau.setDelaiMaximal(millisecondes);
     m_pop3.setDelaiMaximal(millisecondes);
     m_imap.setDelaiMaximal(millisecondes);
 }
@@ -58,6 +61,7 @@ void DialogueCompte::demarrer(const Compte &compte)
     m_pop3.liaison().fermer();
     m_imap.liaison().fermer();
     m_demandePasse.abandonner();
+    m_identifiantsBureau.abandonner();
     delete m_attenteJeton;
     m_texteSansDialogue.clear();
     const auto protocole = ConnexionCompte::lireProtocole(compte.protocole);
@@ -74,6 +78,10 @@ void DialogueCompte::demarrer(const Compte &compte)
                                                               : static_cast<DialogueServeur *>(&m_pop3);
     if (*authentification == ConnexionCompte::Authentification::OAuth2) {
         demarrerParAutorisation(compte);
+        return;
+    }
+    if (*authentification == ConnexionCompte::Authentification::Bureau) {
+        demarrerDuBureau(compte);
         return;
     }
     avecSecret(compte.passe, CleTrousseau(compte), TextePasseAbsentDuTrousseau, [this, compte](const QString &passe) {
@@ -126,6 +134,29 @@ void DialogueCompte::demarrerParAutorisation(const Compte &compte)
         m_trousseauDuJeton = compte.jeton.isEmpty() ? m_trousseau : nullptr;
         m_renouvele = false;
         demanderJeton(false);
+    });
+}
+
+void DialogueCompte::demarrerDuBureau(const Compte &compte)
+{
+    // Nothing is asked of the desktop for an account that could not use it.
+    if (!ConnexionCompte::lire(compte)) {
+        terminerSansDialogue(DialogueServeur::TexteReglageIncorrect);
+        return;
+    }
+    // The desktop has just made sure its token is fresh: one the server refuses is not asked again.
+    m_renouvele = true;
+    m_identifiantsBureau.demander(compte.fournisseur, compte.serveur, compte.utilisateur,
+                                  [this, compte](const IdentifiantsObtenus &obtenus) {
+        if (obtenus.genre == IdentifiantsObtenus::Genre::Erreur) {
+            terminerSansDialogue(obtenus.texteErreur);
+        } else if (obtenus.genre == IdentifiantsObtenus::Genre::JetonAcces) {
+            m_actif->demarrerAvecJeton(compte, obtenus.secret);
+        } else {
+            Compte avecPasse = compte;
+            avecPasse.passe = obtenus.secret;
+            m_actif->demarrer(avecPasse);
+        }
     });
 }
 

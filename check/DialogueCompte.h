@@ -3,6 +3,7 @@
 #include "check/DialogueImap.h"
 #include "check/DialoguePop3.h"
 #include "app/DemandeTrousseau.h"
+#include "auth/IdentifiantsBureau.h"
 #include "store/FichierComptes.h"
 
 #include <QObject>
@@ -49,7 +50,9 @@ public:
     // refresh token) in the file first waits for the keyring's answer, under the dialogue's time
     // limit; without an answer nothing is sent. An account that signs in by authorization then
     // waits for its access token, renewed under the same limit when it has expired; a token the
-    // server refuses is renewed and tried once more. A dialogue still under way is dropped first.
+    // server refuses is renewed and tried once more. An account kept by the desktop's online
+    // accounts waits instead for the password or access token they give, under the same limit.
+    // A dialogue still under way is dropped first.
     void demarrer(const Compte &compte);
 
     QString TexteResultat() const;
@@ -69,6 +72,8 @@ private:
     void avecSecret(const QString &secretDuFichier, const QString &cle, const QString &texteAbsent,
                     const std::function<void(const QString &)> &suite);
     void demarrerParAutorisation(const Compte &compte);
+    // Signs in with what the desktop's online accounts give the account at this moment.
+    void demarrerDuBureau(const Compte &compte);
     void demanderJeton(bool renouveler);
     void finDuDialogue(const DialogueServeur &dialogue);
 
@@ -80,6 +85,7 @@ private:
     QString m_texteSansDialogue;
     Trousseau *m_trousseau = nullptr;
     DemandeTrousseau m_demandePasse;
+    IdentifiantsBureau m_identifiantsBureau;
     int m_delaiMaximal = DialogueServeur::DelaiMaximalParDefaut;
     JetonsOAuth2 *m_jetons = nullptr;
     // The account that signs in by authorization, its refresh token, the keyring that holds it

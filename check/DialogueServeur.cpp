@@ -51,8 +51,12 @@ void DialogueServeur::demarrerAvecJeton(const Compte &compte, const QString &jet
     m_etatBoite = {};
 
     auto connexion = ConnexionCompte::lire(compte);
-    // A token only for an account that signs in by authorization, which never goes in clear.
-    if (!connexion || (connexion->authentification == ConnexionCompte::Authentification::OAuth2) != parJeton()) {
+    // A token only for an account that signs in by authorization, which never goes in clear; the
+    // desktop's accounts give either a token or a password.
+    using Authentification = ConnexionCompte::Authentification;
+    if (!connexion
+        || (connexion->authentification != Authentification::Bureau
+            && (connexion->authentification == Authentification::OAuth2) != parJeton())) {
         terminer(TexteReglageIncorrect);
         return;
     }

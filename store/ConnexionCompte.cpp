@@ -13,6 +13,7 @@ const QString Pop3 = QStringLiteral("POP3");
 const QString Imap = QStringLiteral("IMAP");
 const QString Passe = QStringLiteral("PASSE");
 const QString OAuth2 = QStringLiteral("OAUTH2");
+const QString Bureau = QStringLiteral("BUREAU");
 
 bool chiffresSeulement(const QString &texte)
 {
@@ -123,10 +124,14 @@ std::optional<ConnexionCompte::Authentification> ConnexionCompte::lireAuthentifi
         return Authentification::Passe;
     if (valeur == OAuth2)
         return Authentification::OAuth2;
+    if (valeur == Bureau)
+        return Authentification::Bureau;
     return std::nullopt;
 }
 
 QString ConnexionCompte::texteAuthentification(Authentification authentification)
 {
+    if (authentification == Authentification::Bureau)
+        return Bureau;
     return authentification == Authentification::OAuth2 ? OAuth2 : Passe;
 }

@@ -15,8 +15,9 @@ struct ConnexionCompte
 {
     enum class Protocole { Pop3, Imap };
     enum class Securite { Aucune, Ssl, StartTls };
-    // A password, or a bearer token from an authorization (OAuth2).
-    enum class Authentification { Passe, OAuth2 };
+    // A password, or a bearer token from an authorization (OAuth2), or either as the desktop's
+    // online accounts give it at each sign-in (Bureau).
+    enum class Authentification { Passe, OAuth2, Bureau };
 
     Protocole protocole = Protocole::Pop3;
     QString hote;

@@ -2,6 +2,7 @@
 
 #include "app/Trousseau.h"
 #include "store/CleTrousseau.h"
+#include "store/ConnexionCompte.h"
 #include "store/Reglages.h"
 
 namespace {
@@ -17,6 +18,13 @@ QString raison(const Trousseau::Reponse &reponse)
 bool parAutorisation(const Compte &compte)
 {
     return compte.authentification == QLatin1String("OAUTH2");
+}
+
+// The desktop's online accounts keep such an account's credentials: neither the file nor the
+// keyring has anything of it to move.
+bool duBureau(const Compte &compte)
+{
+    return ConnexionCompte::lireAuthentification(compte.authentification) == ConnexionCompte::Authentification::Bureau;
 }
 
 }
@@ -71,6 +79,8 @@ void TransfertTrousseau::versLeTrousseau()
     // An account that signs in by authorization has no password, only its refresh token, once
     // approved.
     for (const Compte &compte : m_comptes.comptes()) {
+        if (duBureau(compte))
+            continue;
         if (parAutorisation(compte) ? !compte.jeton.isEmpty() : premier || !compte.passe.isEmpty())
             m_restants.append(Secret{compte, parAutorisation(compte)});
     }
@@ -147,7 +157,7 @@ void TransfertTrousseau::versLeFichier()
     m_restants.clear();
     for (const Compte &compte : m_comptes.comptes()) {
         const Secret secret{compte, parAutorisation(compte)};
-        if (valeur(secret).isEmpty())
+        if (valeur(secret).isEmpty() && !duBureau(compte))
             m_restants.append(secret);
     }
     ramenerSuivant();

@@ -14,6 +14,7 @@ class Trousseau;
 // between the account file and the desktop's keyring, one secret after the other, so that each
 // is at every moment in the file, in the keyring or in both: it leaves the file only once the
 // keyring confirmed it stored it, and leaves the keyring only once the file holds it again.
+// Accounts kept by the desktop's online accounts have neither, and are left alone.
 class TransfertTrousseau : public QObject
 {
     Q_OBJECT

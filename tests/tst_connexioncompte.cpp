@@ -136,6 +136,10 @@ void TestConnexionCompte::authentification_data()
     QTest::newRow("OAUTH2 sans sécurité écrite") << "OAUTH2" << "" << false << 0;
     QTest::newRow("inconnue") << "KERBEROS" << "SSL" << false << 0;
     QTest::newRow("en minuscules") << "oauth2" << "SSL" << false << 0;
+    // The desktop's credentials are a password or a token: never in clear either.
+    QTest::newRow("BUREAU en SSL") << "BUREAU" << "SSL" << true << int(Authentification::Bureau);
+    QTest::newRow("BUREAU en STARTTLS") << "BUREAU" << "STARTTLS" << true << int(Authentification::Bureau);
+    QTest::newRow("BUREAU en clair") << "BUREAU" << "AUCUNE" << false << 0;
 }
 
 void TestConnexionCompte::authentification()

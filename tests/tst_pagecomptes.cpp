@@ -7,6 +7,7 @@
 #include "tests/support/ServeurPop3Scripte.h"
 #include "auth/AutorisationAppareil.h"
 #include "store/CleTrousseau.h"
+#include "ui/options/ChoixCompteBureau.h"
 #include "ui/options/DescriptionCertificat.h"
 #include "ui/options/DialogueAutorisation.h"
 #include "ui/options/RechercheCompte.h"
@@ -808,7 +809,7 @@ private Q_SLOTS:
             controle = controle->nextInFocusChain();
         } while (controle != page.lstComptes);
         const QList<QWidget *> attendu = {
-            page.lstComptes, page.rechercheCompte->txtAdresse, page.rechercheCompte->cmdRechercher,
+            page.lstComptes, page.choixCompteBureau->cmdComptesBureau, page.rechercheCompte->txtAdresse, page.rechercheCompte->cmdRechercher,
             page.txtComptes[PageComptes::Nom], page.cboProtocole, page.txtComptes[PageComptes::Serveur],
             page.cboSecurite, page.txtPort, page.txtComptes[PageComptes::Utilisateur],
             page.txtComptes[PageComptes::Passe], page.cmdConnecter, page.txtComptes[PageComptes::Url],

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void echecsVersLeFichier_data();
     void echecsVersLeFichier();
     void jetonsDAutorisation();
+    void comptesDuBureau();
 };
 
 namespace {
@@ -386,6 +387,29 @@ void TestTransfertTrousseau::jetonsDAutorisation()
     QCOMPARE(banc.reglage(), QStringLiteral("0"));
     QCOMPARE(banc.env.lireComptes(), original);
     QVERIFY(banc.env.trousseau.entrees.isEmpty());
+}
+
+// The desktop's online accounts keep a desktop account's credentials: neither move asks the
+// keyring about it, writes an empty entry for it or reports its password missing.
+void TestTransfertTrousseau::comptesDuBureau()
+{
+    Banc banc;
+    const QByteArray bureau = "[Bureau]\nserveur=imap.gmail.com\nutilisateur=jo@gmail.com\npasse=\nurl=\n"
+                              "verification=OUI\nsecurite=SSL\nprotocole=IMAP\nauthentification=BUREAU\n"
+                              "fournisseur=account_1700000000_0\n";
+    banc.env.ecrireComptes(Comptes + "\n" + bureau);
+    const QByteArray original = banc.env.lireComptes();
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeTrousseau), QStringList());
+    QCOMPARE(banc.emplacements(), QStringList({"trousseau", "trousseau", "trousseau"}));
+    QCOMPARE(banc.env.trousseau.entrees.size(), 3);
+    QVERIFY(banc.env.trousseau.journal.filter(QStringLiteral("Bureau|")).isEmpty());
+
+    QCOMPARE(banc.deplacer(&TransfertTrousseau::versLeFichier), QStringList());
+    QCOMPARE(banc.reglage(), QStringLiteral("0"));
+    QCOMPARE(banc.env.lireComptes(), original);
+    QVERIFY(banc.env.trousseau.entrees.isEmpty());
+    QVERIFY(banc.env.trousseau.journal.filter(QStringLiteral("Bureau|")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTransfertTrousseau)

@@ -24,10 +24,12 @@ int nombreEntrees(const QString &cle);
 }
 
 // The main function of a test program that must talk to a real keyring, and never the user's.
-#define VIGIPOST_TEST_DANS_LA_SESSION_TROUSSEAU(Classe)                                             \
+#define VIGIPOST_TEST_DANS_LA_SESSION_TROUSSEAU(Classe) VIGIPOST_TEST_DANS_LA_SESSION(Classe, QCoreApplication)
+// The same, for a program that needs another kind of application (widgets).
+#define VIGIPOST_TEST_DANS_LA_SESSION(Classe, TypeApplication)                                      \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
-        QCoreApplication application(argc, argv);                                                  \
+        TypeApplication application(argc, argv);                                                   \
         if (!SessionTrousseau::dedans())                                                           \
             return SessionTrousseau::relancerDedans(application);                                  \
         Classe test;                                                                               \

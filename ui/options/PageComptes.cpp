@@ -7,11 +7,13 @@
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "auth/IdentifiantsApplication.h"
+#include "auth/ComptesBureau.h"
 #include "check/DialogueCompte.h"
 #include "discover/Fournisseurs.h"
 #include "store/CleTrousseau.h"
 #include "store/Reglages.h"
 #include "store/Windows1252.h"
+#include "ui/options/ChoixCompteBureau.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"
 #include "ui/options/DialogueAutorisation.h"
@@ -183,6 +185,15 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
         m_passeRetire = false;
     });
     connect(txtComptes[Serveur], &QLineEdit::textEdited, this, &PageComptes::txtServeur_Edite);
+    connect(choixCompteBureau, &ChoixCompteBureau::compteChoisi, this, &PageComptes::remplirDuBureau);
+    for (const Champ champ : {Serveur, Utilisateur}) {
+        connect(txtComptes[champ], &QLineEdit::textChanged, this, [this] {
+            if (compteDuBureau()
+                && (txtComptes[Serveur]->text() != m_compteBureau.serveur
+                    || txtComptes[Utilisateur]->text() != m_compteBureau.utilisateur))
+                quitterCompteBureau();
+        });
+    }
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
     connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
@@ -206,6 +217,8 @@ void PageComptes::construire()
     avecMain(lstComptes);
     // Beside the list, the search that fills the boxes below from an address.
     Twips::placer(lstComptes, 120, 600, 2280, 1065);
+    // On the heading's row, above the search, and before it for the keyboard.
+    choixCompteBureau = new ChoixCompteBureau(m_services, this, 2520, 105, 2115);
     rechercheCompte = new RechercheCompte(m_services, this, 2520, 600);
 
     const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
@@ -329,6 +342,7 @@ void PageComptes::lstComptes_Click()
         afficherConnexion(Protocole::Pop3, Securite::Ssl, QString());
         m_confiance = {};
         passerEnAutorisation(std::nullopt);
+        quitterCompteBureau();
         return;
     }
     const Compte compte = m_services.comptes().compte(selection->text());
@@ -342,6 +356,11 @@ void PageComptes::lstComptes_Click()
     // makes it usable, with the ordinary verification.
     const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
     m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
+    if (ConnexionCompte::lireAuthentification(compte.authentification) == ConnexionCompte::Authentification::Bureau) {
+        suivreCompteBureau(compte.fournisseur);
+        return;
+    }
+    quitterCompteBureau();
     afficherPasseEnregistre(compte);
     lireAutorisation(compte.nom);
 }
@@ -372,12 +391,8 @@ void PageComptes::passerEnAutorisation(const std::optional<Fournisseur> &fournis
         m_autorisation = {fournisseur->id, fournisseur->nom, fournisseur->oauth2, QString()};
     const bool autorisation = enAutorisation();
     if (autorisation) {
-        // No password serves this account: none is shown, asked for or kept.
-        m_demandeTrousseau->abandonner();
-        m_passeDuTrousseau = false;
-        m_passeEnregistre = false;
-        m_passeRetire = false;
-        txtComptes[Passe]->clear();
+        quitterCompteBureau();
+        oublierPasse();
     }
     txtComptes[Passe]->setEnabled(!autorisation);
     cmdConnecter->setEnabled(m_autorisation.parametres.has_value());
@@ -422,14 +437,16 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
 {
     FichierComptes &comptes = m_services.comptes();
     const bool autorisation = enAutorisation();
+    const bool bureau = compteDuBureau();
     // An account that always signed in with its password keeps its section as it was.
-    if (!autorisation && comptes.LireIni(compte.nom, CleCompte::Authentification).isEmpty())
+    if (!autorisation && !bureau && comptes.LireIni(compte.nom, CleCompte::Authentification).isEmpty())
         return true;
+    using Authentification = ConnexionCompte::Authentification;
+    const Authentification facon =
+        bureau ? Authentification::Bureau : autorisation ? Authentification::OAuth2 : Authentification::Passe;
     QList<std::pair<QString, QString>> valeurs = {
-        {CleCompte::Authentification,
-         ConnexionCompte::texteAuthentification(autorisation ? ConnexionCompte::Authentification::OAuth2
-                                                             : ConnexionCompte::Authentification::Passe)},
-        {CleCompte::Fournisseur, m_autorisation.fournisseur}};
+        {CleCompte::Authentification, ConnexionCompte::texteAuthentification(facon)},
+        {CleCompte::Fournisseur, bureau ? m_compteBureau.identifiant : m_autorisation.fournisseur}};
     const QString &jeton = m_autorisation.jeton;
     const bool dansLeTrousseau = trousseauActif() && !jeton.isEmpty();
     // A new approval replaces the token kept; without one, the token kept stays.
@@ -449,6 +466,45 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
                                                Dialogues::Icone::Critique);
         });
     return true;
+}
+
+void PageComptes::remplirDuBureau(const CompteBureau &compte)
+{
+    afficherConnexion(Protocole::Imap, compte.ssl ? Securite::Ssl : Securite::StartTls, QString());
+    if (ZoneTexte::rogner(txtComptes[Nom]).isEmpty())
+        ZoneTexte::ecrire(txtComptes[Nom], compte.adresse);
+    ZoneTexte::ecrire(txtComptes[Serveur], compte.hote);
+    ZoneTexte::ecrire(txtComptes[Utilisateur], compte.utilisateur);
+    suivreCompteBureau(compte.identifiant);
+}
+
+void PageComptes::suivreCompteBureau(const QString &identifiant)
+{
+    passerEnAutorisation(std::nullopt);
+    oublierPasse();
+    m_compteBureau = {identifiant, txtComptes[Serveur]->text(), txtComptes[Utilisateur]->text()};
+    txtComptes[Passe]->setEnabled(false);
+    txtComptes[Passe]->setPlaceholderText(QStringLiteral("(comptes en ligne du bureau)"));
+    txtComptes_Change();
+}
+
+void PageComptes::quitterCompteBureau()
+{
+    if (!compteDuBureau())
+        return;
+    m_compteBureau = {};
+    txtComptes[Passe]->setEnabled(true);
+    txtComptes[Passe]->setPlaceholderText(QString());
+    txtComptes_Change();
+}
+
+void PageComptes::oublierPasse()
+{
+    m_demandeTrousseau->abandonner();
+    m_passeDuTrousseau = false;
+    m_passeEnregistre = false;
+    m_passeRetire = false;
+    txtComptes[Passe]->clear();
 }
 
 void PageComptes::afficherPasseEnregistre(const Compte &compte)
@@ -556,7 +612,7 @@ void PageComptes::suivrePortHabituel()
 void PageComptes::txtComptes_Change()
 {
     const auto rempli = [this](Champ champ) { return !txtComptes[champ]->text().trimmed().isEmpty(); };
-    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && (rempli(Passe) || enAutorisation());
+    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && (rempli(Passe) || sansMotDePasse());
     cmdComptes[Ajouter]->setEnabled(complet);
     cmdTester->setEnabled(complet && !m_essaiEnCours && !enAutorisation());
     cmdSupprimerURL->setEnabled(rempli(Url));
@@ -681,8 +737,10 @@ void PageComptes::modifierCompte()
             signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
             return;
         }
-        // Another server or user: the password now lives under another key.
-        if (trousseauActif() && ancien.passe.isEmpty() && CleTrousseau(ancien) != CleTrousseau(aEcrire))
+        // Another server or user: the password now lives under another key. A desktop's account
+        // keeps none at all.
+        if (trousseauActif() && ancien.passe.isEmpty()
+            && (CleTrousseau(ancien) != CleTrousseau(aEcrire) || compteDuBureau()))
             effacerEntree(ancien, CleTrousseau(ancien), QStringLiteral("Le mot de passe"));
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
@@ -715,8 +773,8 @@ bool PageComptes::passeDuTrousseau(const Compte &compte) const
 void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
                               std::function<void(const Compte &)> ecrireFichier)
 {
-    // An account signed in by authorization has no password to keep.
-    if (!trousseauActif() || enAutorisation()) {
+    // An account signed in by authorization or by the desktop has no password to keep.
+    if (!trousseauActif() || sansMotDePasse()) {
         ecrireFichier(compte);
         return;
     }
@@ -845,7 +903,7 @@ bool PageComptes::champsValides(const QString &serveurManquant, const QString &u
         return false;
     }
     // The password is kept as typed, blanks included.
-    if (txtComptes[Passe]->text().isEmpty() && !enAutorisation()) {
+    if (txtComptes[Passe]->text().isEmpty() && !sansMotDePasse()) {
         refuser(passeManquant, txtComptes[Passe], false);
         return false;
     }
@@ -942,7 +1000,7 @@ bool PageComptes::connexionEnClairAcceptee(const QString &nom, const QString &ve
 Compte PageComptes::compteSaisi() const
 {
     const QString serveur = txtComptes[Serveur]->text();
-    return Compte{txtComptes[Nom]->text(),
+    Compte compte{txtComptes[Nom]->text(),
                   serveur,
                   txtComptes[Utilisateur]->text(),
                   txtComptes[Passe]->text(),
@@ -952,6 +1010,11 @@ Compte PageComptes::compteSaisi() const
                   txtPort->text(),
                   serveur == m_confiance.serveur ? m_confiance.empreinte : QString(),
                   ConnexionCompte::texteProtocole(*protocoleChoisi())};
+    if (compteDuBureau()) {
+        compte.authentification = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::Bureau);
+        compte.fournisseur = m_compteBureau.identifiant;
+    }
+    return compte;
 }
 
 bool PageComptes::ecrire(const QString &section, const QList<std::pair<QString, QString>> &valeurs)

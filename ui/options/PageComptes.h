@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class ChoixCompteBureau;
+struct CompteBureau;
 class DemandeTrousseau;
 class DialogueCompte;
 struct Fournisseur;
@@ -60,6 +62,8 @@ public:
     QLabel *lblAutorisation;
     // The address box and its search button, which fill the boxes below.
     RechercheCompte *rechercheCompte;
+    // The button that fills them from an account of the desktop's online accounts.
+    ChoixCompteBureau *choixCompteBureau;
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
@@ -102,16 +106,30 @@ private:
     void effacerEntree(const Compte &compte, const QString &cle, const QString &secret);
 
     // The account signs in by authorization at this provider (one that has authorization
-    // settings); nothing goes back to the password.
+    // settings); nothing goes back to the password, and a desktop's account shown is left.
     void passerEnAutorisation(const std::optional<Fournisseur> &fournisseur);
     // The provider of the selected account's authorization, from the providers files.
     void lireAutorisation(const QString &section);
     bool enAutorisation() const { return !m_autorisation.fournisseur.isEmpty(); }
     void approbationRecue(const QString &jeton);
-    // The one place where the page's authorization goes into the account record: the way it signs
-    // in, its provider and the refresh token of an approval, kept like a password (the keyring
-    // when the user keeps them there, otherwise the file). False when the file refused it.
+    // The one place where the way of signing in goes into the account record: by authorization,
+    // its provider and the refresh token of an approval, kept like a password (the keyring when
+    // the user keeps them there, otherwise the file); by the desktop, its account's id. False when
+    // the file refused it.
     bool enregistrerAutorisation(const Compte &compte);
+
+    // The boxes show an account of the desktop's online accounts: its credentials come from them
+    // at each check, the password box stays empty and locked. Another server or user in the boxes
+    // ends it: the desktop's credentials never go to a server it did not name.
+    void remplirDuBureau(const CompteBureau &compte);
+    void suivreCompteBureau(const QString &identifiant);
+    void quitterCompteBureau();
+    bool compteDuBureau() const { return !m_compteBureau.identifiant.isEmpty(); }
+    // No password serves the account being edited: it signs in by authorization or by the desktop.
+    bool sansMotDePasse() const { return enAutorisation() || compteDuBureau(); }
+    // The password box and what the page knew of its password are emptied; a keyring read under
+    // way is dropped.
+    void oublierPasse();
 
     void apparenceLienURL();
     // Shows a refusal; the box at fault gets the focus, its text selected when asked.
@@ -185,4 +203,11 @@ private:
         std::optional<ParametresOAuth2> parametres;
         QString jeton;
     } m_autorisation;
+    // The desktop's account the boxes show, with the server and user it names; none when empty.
+    struct
+    {
+        QString identifiant;
+        QString serveur;
+        QString utilisateur;
+    } m_compteBureau;
 };
