@@ -1,6 +1,7 @@
 #include "discover/Fournisseurs.h"
 
 #include "discover/NomHote.h"
+#include "discover/ReglageTrouve.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -240,4 +241,12 @@ std::optional<Fournisseur> Fournisseurs::parId(const QString &id) const
     if (trouve == m_liste.cend())
         return std::nullopt;
     return *trouve;
+}
+
+std::optional<Fournisseur> Fournisseurs::autorisantPour(const ReglageTrouve &reglage) const
+{
+    if (!reglage.oauth2Seulement || reglage.fournisseur.isEmpty())
+        return std::nullopt;
+    const std::optional<Fournisseur> fournisseur = parId(reglage.fournisseur);
+    return fournisseur && fournisseur->oauth2 ? fournisseur : std::nullopt;
 }

@@ -38,6 +38,8 @@ struct Fournisseur
 // form, whose entries replace the shipped ones of the same id and add new ones. The form is
 // {"fournisseurs": [ ... ]}; keys it does not know are ignored, and a file that breaks it
 // anywhere is ignored whole, with a message on the error output.
+struct ReglageTrouve;
+
 class Fournisseurs
 {
 public:
@@ -58,6 +60,9 @@ public:
     std::optional<Fournisseur> pourDomaine(const QString &domaine) const;
     // The entry of this id; nothing when none has it.
     std::optional<Fournisseur> parId(const QString &id) const;
+    // The provider whose authorization these settings need: the known one that gave them, when it
+    // takes no password and has authorization settings; nothing otherwise.
+    std::optional<Fournisseur> autorisantPour(const ReglageTrouve &reglage) const;
 
 private:
     QList<Fournisseur> m_liste;

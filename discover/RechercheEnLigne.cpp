@@ -32,11 +32,14 @@ bool RechercheEnLigne::demarrer(const QString &texte)
         ecrire(stderr, QStringLiteral("vigipost : ") + erreur);
         return false;
     }
-    m_recherche = RechercheReglages::habituelle(Fournisseurs::charger(m_fichierLivre, m_fichierUtilisateur), this);
+    m_fournisseurs = Fournisseurs::charger(m_fichierLivre, m_fichierUtilisateur);
+    m_recherche = RechercheReglages::habituelle(m_fournisseurs, this);
     const QString domaine = adresse->domaine;
     connect(m_recherche, &RechercheReglages::trouve, this, [this](const ReglageTrouve &reglage) {
-        // The page fills nothing for a provider that takes no password.
-        if (reglage.oauth2Seulement) {
+        // Like the page, nothing for a provider that takes no password and whose authorization
+        // this program cannot ask.
+        const std::optional<Fournisseur> autorisant = m_fournisseurs.autorisantPour(reglage);
+        if (reglage.oauth2Seulement && !autorisant) {
             ecrire(stderr, QStringLiteral("vigipost : ") + MessagesRecherche::oauth2Seulement());
             Q_EMIT terminee(RienTrouve);
             return;
@@ -45,6 +48,10 @@ bool RechercheEnLigne::demarrer(const QString &texte)
                              .arg(ConnexionCompte::texteProtocole(reglage.protocole), reglage.serveur,
                                   QString::number(reglage.port), ConnexionCompte::texteSecurite(reglage.securite),
                                   reglage.utilisateur, reglage.origine);
+        if (autorisant)
+            lignes += QStringLiteral("\nauthentification=%1\nfournisseur=%2")
+                          .arg(ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::OAuth2),
+                               autorisant->id);
         if (reglage.aConfirmer)
             lignes += QStringLiteral("\nconfirmer=oui");
         ecrire(stdout, lignes);

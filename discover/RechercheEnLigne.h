@@ -1,13 +1,15 @@
 #pragma once
 
+#include "discover/Fournisseurs.h"
+
 #include <QObject>
 #include <QString>
 
 class RechercheReglages;
 
 // "vigipost --rechercher <adresse>": what the accounts page would fill, one "clé=valeur" line
-// each on the standard output, with the account file's key names and values. Asks nothing and
-// needs no display.
+// each on the standard output, with the account file's key names and values, the way of signing
+// in included for a provider that takes no password. Asks nothing and needs no display.
 class RechercheEnLigne : public QObject
 {
     Q_OBJECT
@@ -28,5 +30,7 @@ Q_SIGNALS:
 private:
     QString m_fichierLivre;
     QString m_fichierUtilisateur;
+    // Those of the search under way: they name the provider whose authorization an account needs.
+    Fournisseurs m_fournisseurs;
     RechercheReglages *m_recherche = nullptr;
 };

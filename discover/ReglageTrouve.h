@@ -21,4 +21,6 @@ struct ReglageTrouve
     bool aConfirmer = false;
     // The provider accepts no password, only its own authorization.
     bool oauth2Seulement = false;
+    // The id of the known provider whose servers these are; empty for any other source.
+    QString fournisseur;
 };

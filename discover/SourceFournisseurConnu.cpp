@@ -28,7 +28,7 @@ QList<ReglageTrouve> SourceFournisseurConnu::offres(const Fournisseur &fournisse
         utilisateur.replace(QStringLiteral("%EMAILADDRESS%"), adresse.complete)
             .replace(QStringLiteral("%EMAILLOCALPART%"), adresse.partieLocale);
         offres.append({protocole, serveur->serveur, serveur->port, serveur->securite, utilisateur, origine, false,
-                       fournisseur.oauth2Seulement});
+                       fournisseur.oauth2Seulement, fournisseur.id});
     };
     ajouter(fournisseur.imap, ConnexionCompte::Protocole::Imap);
     ajouter(fournisseur.pop3, ConnexionCompte::Protocole::Pop3);

@@ -67,19 +67,37 @@ private Q_SLOTS:
         }
     }
 
-    // With the shipped providers file: what the page would fill, in the account file's terms.
+    // With the shipped providers file: what the page would fill, in the account file's terms; for a
+    // provider that takes no password, its way of signing in too.
+    void fichierLivre_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("sortie");
+        QTest::newRow("mot de passe") << "prenom.nom@orange.fr"
+                                      << "protocole=IMAP\nserveur=imap.orange.fr\nport=993\nsecurite=SSL\n"
+                                         "utilisateur=prenom.nom@orange.fr\norigine=fournisseur connu\n";
+        QTest::newRow("autorisation seulement")
+            << "prenom.nom@outlook.fr"
+            << "protocole=IMAP\nserveur=outlook.office365.com\nport=993\nsecurite=SSL\n"
+               "utilisateur=prenom.nom@outlook.fr\norigine=fournisseur connu\nauthentification=OAUTH2\n"
+               "fournisseur=outlook\n";
+        QTest::newRow("autorisation possible") << "prenom.nom@gmail.com"
+                                               << "protocole=IMAP\nserveur=imap.gmail.com\nport=993\nsecurite=SSL\n"
+                                                  "utilisateur=prenom.nom@gmail.com\norigine=fournisseur connu\n";
+    }
+
     void fichierLivre()
     {
+        QFETCH(QString, adresse);
+        QFETCH(QString, sortie);
         ServeurActions serveur;
         QVERIFY(serveur.ecouter(DossierExecution::choisir(DossierExecution::Creation::Non).fichier(".socket")));
         QSignalSpy demandes(&serveur, &ServeurActions::actionDemandee);
         QTemporaryDir maison;
         QProcess processus;
-        executerEnLigne(processus, Executable, maison, {"--rechercher", "prenom.nom@orange.fr"});
+        executerEnLigne(processus, Executable, maison, {"--rechercher", adresse});
         QCOMPARE(QString::fromUtf8(processus.readAllStandardError()), QString());
-        QCOMPARE(QString::fromUtf8(processus.readAllStandardOutput()),
-                 QStringLiteral("protocole=IMAP\nserveur=imap.orange.fr\nport=993\nsecurite=SSL\n"
-                                "utilisateur=prenom.nom@orange.fr\norigine=fournisseur connu\n"));
+        QCOMPARE(QString::fromUtf8(processus.readAllStandardOutput()), sortie);
         QCOMPARE(processus.exitCode(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(demandes.size(), 0);

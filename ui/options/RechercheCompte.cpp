@@ -87,7 +87,7 @@ void RechercheCompte::trouve(const ReglageTrouve &reglage)
 {
     recherchePrete(false);
     if (reglage.oauth2Seulement) {
-        const std::optional<Fournisseur> fournisseur = fournisseurAutorisant(reglage);
+        const std::optional<Fournisseur> fournisseur = m_fournisseurs.autorisantPour(reglage);
         if (!fournisseur) {
             m_services.dialogues().message(m_page, MessagesRecherche::oauth2Seulement(), Dialogues::Icone::Avertissement);
             return;
@@ -110,21 +110,4 @@ void RechercheCompte::rienTrouve()
 {
     recherchePrete(false);
     m_services.dialogues().message(m_page, MessagesRecherche::rienTrouve(m_recherche->adresse().domaine));
-}
-
-std::optional<Fournisseur> RechercheCompte::fournisseurAutorisant(const ReglageTrouve &reglage) const
-{
-    const auto serveurDe = [&reglage](const Fournisseur &fournisseur) {
-        const auto &serveur = reglage.protocole == ConnexionCompte::Protocole::Imap ? fournisseur.imap : fournisseur.pop3;
-        return serveur && serveur->serveur == reglage.serveur;
-    };
-    // The address's own provider first; one whose servers were reached another way after it.
-    const std::optional<Fournisseur> duDomaine = m_fournisseurs.pourDomaine(m_recherche->adresse().domaine);
-    if (duDomaine && duDomaine->oauth2 && serveurDe(*duDomaine))
-        return duDomaine;
-    const QList<Fournisseur> &liste = m_fournisseurs.liste();
-    const auto trouve = std::find_if(liste.cbegin(), liste.cend(), [&serveurDe](const Fournisseur &fournisseur) {
-        return fournisseur.oauth2 && serveurDe(fournisseur);
-    });
-    return trouve == liste.cend() ? std::nullopt : std::optional<Fournisseur>(*trouve);
 }

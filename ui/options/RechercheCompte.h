@@ -42,8 +42,6 @@ private:
     void recherchePrete(bool enCours);
     void trouve(const ReglageTrouve &reglage);
     void rienTrouve();
-    // The known provider, with authorization settings, that gave these settings.
-    std::optional<Fournisseur> fournisseurAutorisant(const ReglageTrouve &reglage) const;
 
     Services &m_services;
     QWidget *m_page;
