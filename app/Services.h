@@ -10,6 +10,7 @@ class ConnexionInternet;
 class Dialogues;
 class FichierComptes;
 class Horloge;
+class JetonsOAuth2;
 class QUrl;
 class QWidget;
 class Reglages;
@@ -44,6 +45,11 @@ public:
     Trousseau &trousseau() const { return m_plateforme.trousseau; }
     Reglages &reglages() const { return m_reglages; }
     FichierComptes &comptes() const { return m_comptes; }
+    // The access tokens of the accounts that sign in by authorization, one memory for the checks
+    // and the test button, so that a refresh token the provider rotates is never used twice; none
+    // where nothing signs in that way (tests that do not need it).
+    JetonsOAuth2 *jetons() const { return m_jetons; }
+    void setJetons(JetonsOAuth2 *jetons) { m_jetons = jetons; }
 
     // The application folder, where the program writes its files, ending with the system's
     // separator; the folder of the executable when it runs portable.
@@ -73,4 +79,5 @@ private:
     Plateforme m_plateforme;
     Reglages &m_reglages;
     FichierComptes &m_comptes;
+    JetonsOAuth2 *m_jetons = nullptr;
 };

@@ -146,6 +146,7 @@ int main(int argc, char *argv[])
                 .parId(idFournisseur);
         return fournisseur ? fournisseur->oauth2 : std::nullopt;
     });
+    services.setJetons(&jetons);
 
     const DossierExecution execution = DossierExecution::choisir(DossierExecution::Creation::Oui);
     InstanceUnique instance(execution);
@@ -184,7 +185,6 @@ int main(int argc, char *argv[])
     // The splash hands over to the notification window, which lives until the user quits.
     QObject::connect(&intro, &frmIntro::dechargee, &application, [&] {
         fenetre = std::make_unique<frmMail>(services);
-        fenetre->planificateur().dialogue().setJetons(&jetons);
         QObject::connect(fenetre.get(), &frmMail::dechargee, &application, &QApplication::quit);
         fenetre->planificateur().suivre(sommeilEtReseau);
         fenetre->show();

@@ -103,10 +103,15 @@ void JetonsOAuth2::renouvellementRepondu(const Compte &compte, const QString &je
     }
     const QString nouveau = reponse.jetonRafraichissement();
     const QString actuel = nouveau.isEmpty() ? jetonRafraichissement : nouveau;
+    // A second rotation still answers for the approval as it was given.
+    const auto precedent = m_jetons.constFind(cle);
+    const QString donne = precedent != m_jetons.cend() && precedent->rafraichissementActuel == jetonRafraichissement
+                              ? precedent->rafraichissementDonne
+                              : jetonRafraichissement;
     const auto duree = reponse.dureeValidite();
     const QDeadlineTimer fin = duree ? QDeadlineTimer(std::max<qint64>(0, *duree - MargeSecondes) * 1000)
                                      : QDeadlineTimer(QDeadlineTimer::Forever);
-    m_jetons.insert(cle, JetonEnMemoire{reponse.jetonAcces(), fin, jetonRafraichissement, actuel});
+    m_jetons.insert(cle, JetonEnMemoire{reponse.jetonAcces(), fin, donne, actuel});
     if (actuel != jetonRafraichissement)
         conserverRafraichissement(compte, jetonRafraichissement, actuel, trousseau);
     repondre(cle, Reponse{reponse.jetonAcces(), QString()});
@@ -118,9 +123,10 @@ void JetonsOAuth2::conserverRafraichissement(const Compte &compte, const QString
     const QString echec = QStringLiteral("vigipost : le nouveau jeton d'autorisation du compte <") + compte.nom
                           + QStringLiteral("> n'a pas pu être enregistré ; il sert jusqu'à la fin de cette session.");
     if (!trousseau) {
-        // Only over the token it replaces: an approval made meanwhile on the accounts page wins.
-        const Compte actuel = m_comptes.compte(compte.nom);
-        if (actuel.jeton != ancien || !m_comptes.EcrireIni(compte.nom, CleCompte::Jeton, nouveau))
+        // Only over the token it replaces. Another one in the file is an approval made meanwhile,
+        // which wins, or none yet: the accounts page tested an approval it saves later, with the
+        // token that memory keeps.
+        if (m_comptes.compte(compte.nom).jeton == ancien && !m_comptes.EcrireIni(compte.nom, CleCompte::Jeton, nouveau))
             qWarning().noquote() << echec;
         return;
     }
@@ -131,6 +137,14 @@ void JetonsOAuth2::conserverRafraichissement(const Compte &compte, const QString
             qWarning().noquote() << echec;
         ecriture->deleteLater();
     });
+}
+
+QString JetonsOAuth2::rafraichissementActuel(const Compte &compte, const QString &jetonDonne) const
+{
+    const auto enMemoire = m_jetons.constFind(CleJetonTrousseau(compte));
+    if (jetonDonne.isEmpty() || enMemoire == m_jetons.cend() || enMemoire->rafraichissementDonne != jetonDonne)
+        return jetonDonne;
+    return enMemoire->rafraichissementActuel;
 }
 
 void JetonsOAuth2::repondre(const QString &cle, const Reponse &reponse)

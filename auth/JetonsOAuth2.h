@@ -60,6 +60,11 @@ public:
     void demander(const Compte &compte, const QString &jetonRafraichissement, Trousseau *trousseau, bool renouveler,
                   int delaiMaximal, QObject *contexte, Suite suite);
 
+    // The refresh token that an approval's `jetonDonne` became for this account through the
+    // provider's rotations in this run; `jetonDonne` itself when nothing replaced it. The accounts
+    // page tests an approval before it is saved, and saves this one.
+    QString rafraichissementActuel(const Compte &compte, const QString &jetonDonne) const;
+
 private:
     struct JetonEnMemoire
     {
@@ -67,8 +72,9 @@ private:
         // Never reached when the server did not say how long the token lasts: it serves until
         // refused.
         QDeadlineTimer fin;
-        // The refresh token it came with, and the one stored for the account now (the same
-        // without rotation): a stored one that is neither belongs to a new approval.
+        // The refresh token of the approval it came from, as given (before any rotation), and
+        // the one to use now (the same without rotation): a stored one that is neither belongs
+        // to a new approval.
         QString rafraichissementDonne;
         QString rafraichissementActuel;
     };

@@ -1691,9 +1691,9 @@ private Q_SLOTS:
         QVERIFY(page.cmdConnecter->isEnabled());
         QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
         QCOMPARE(page.lblAutorisation->text(), QStringLiteral("Connexion par autorisation chez Essai."));
-        // No password is asked for: the account can be saved as it is, but not tested with one.
+        // No password is asked for: the account can be saved and tested as it is.
         QVERIFY(page.cmdComptes[PageComptes::Ajouter]->isEnabled());
-        QVERIFY(!page.cmdTester->isEnabled());
+        QVERIFY(page.cmdTester->isEnabled());
 
         page.selectionner(page.nomsComptes().indexOf(QStringLiteral("Disparu")));
         QVERIFY(!page.cmdConnecter->isEnabled());

@@ -109,6 +109,7 @@ QString ServeurAutorisationTest::creerJetonRafraichissement(const QString &utili
 {
     const QString jeton = QStringLiteral("rafraichissement-%1-%2").arg(port()).arg(++m_numero);
     m_rafraichissements.insert(jeton, utilisateur);
+    m_dernierRafraichissement = jeton;
     return jeton;
 }
 

@@ -56,6 +56,8 @@ public:
     // A refresh token for the user, as a finished approval would have left.
     QString creerJetonRafraichissement(const QString &utilisateur);
     bool jetonRafraichissementValide(const QString &jeton) const { return m_rafraichissements.contains(jeton); }
+    // The refresh token given last, by an approval or a renewal.
+    QString dernierJetonRafraichissement() const { return m_dernierRafraichissement; }
     // Each refresh grant gives a new refresh token and ends the one it used.
     void setRotation(bool rotation) { m_rotation = rotation; }
     // Refresh tokens are refused from now on (invalid_grant), as after a revocation.
@@ -144,6 +146,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_tampons;
     QList<Requete> m_requetes;
     QHash<QString, QString> m_rafraichissements; // refresh token -> user
+    QString m_dernierRafraichissement;
     QHash<QString, QString> m_acces;             // access token -> user
     QStringList m_jetonsDonnes;
     QHash<QString, Appareil> m_appareils;        // device code -> device

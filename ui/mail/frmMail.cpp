@@ -9,6 +9,7 @@
 #include "app/Services.h"
 #include "app/SortieSon.h"
 #include "app/Twips.h"
+#include "check/DialogueCompte.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "ui/about/frmApropos.h"
@@ -248,6 +249,7 @@ void frmMail::construireCadre(int index, const QString &explication, const QStri
 
 void frmMail::connecterPlanificateur()
 {
+    m_planificateur.dialogue().setJetons(m_services.jetons());
     connect(&m_planificateur, &Planificateur::listesVidees, this, &frmMail::viderListes);
     connect(&m_planificateur, &Planificateur::ligneAjoutee, this, &frmMail::ajouterLigne);
     connect(&m_planificateur, &Planificateur::cadresMasques, this, &frmMail::masquerCadres);

@@ -7,6 +7,7 @@
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "auth/IdentifiantsApplication.h"
+#include "auth/JetonsOAuth2.h"
 #include "auth/ComptesBureau.h"
 #include "check/DialogueCompte.h"
 #include "discover/Fournisseurs.h"
@@ -197,6 +198,7 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
     connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
+    m_essai->setJetons(m_services.jetons());
 }
 
 PageComptes::~PageComptes()
@@ -447,7 +449,9 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
     QList<std::pair<QString, QString>> valeurs = {
         {CleCompte::Authentification, ConnexionCompte::texteAuthentification(facon)},
         {CleCompte::Fournisseur, bureau ? m_compteBureau.identifiant : m_autorisation.fournisseur}};
-    const QString &jeton = m_autorisation.jeton;
+    // A test of the approval may have had the provider rotate its refresh token: the new one is kept.
+    JetonsOAuth2 *jetons = m_services.jetons();
+    const QString jeton = jetons ? jetons->rafraichissementActuel(compte, m_autorisation.jeton) : m_autorisation.jeton;
     const bool dansLeTrousseau = trousseauActif() && !jeton.isEmpty();
     // A new approval replaces the token kept; without one, the token kept stays.
     if (!autorisation || (!jeton.isEmpty() && !dansLeTrousseau))
@@ -614,7 +618,7 @@ void PageComptes::txtComptes_Change()
     const auto rempli = [this](Champ champ) { return !txtComptes[champ]->text().trimmed().isEmpty(); };
     const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && (rempli(Passe) || sansMotDePasse());
     cmdComptes[Ajouter]->setEnabled(complet);
-    cmdTester->setEnabled(complet && !m_essaiEnCours && !enAutorisation());
+    cmdTester->setEnabled(complet && !m_essaiEnCours);
     cmdSupprimerURL->setEnabled(rempli(Url));
 }
 
@@ -821,7 +825,37 @@ void PageComptes::cmdTester_Click()
     // The stored password is the keyring's to give, at the test's own time.
     if (passeDuTrousseau(compte))
         compte.passe.clear();
+    if (enAutorisation()) {
+        const std::optional<QString> jeton = jetonEssaye(compte);
+        if (!jeton) {
+            m_services.dialogues().message(this,
+                                           QStringLiteral("Le compte <") + compte.nom
+                                               + QStringLiteral("> n'est pas encore connecté : appuyez sur « Se "
+                                                                "connecter… » pour autoriser Vigipost chez ")
+                                               + m_autorisation.nomFournisseur + QStringLiteral(", puis testez-le."),
+                                           Dialogues::Icone::Avertissement);
+            return;
+        }
+        compte.jeton = *jeton;
+    }
     lancerEssai(compte);
+}
+
+std::optional<QString> PageComptes::jetonEssaye(const Compte &compte) const
+{
+    if (!m_autorisation.jeton.isEmpty())
+        return m_autorisation.jeton;
+    const QListWidgetItem *selection = lstComptes->currentItem();
+    if (!selection)
+        return std::nullopt;
+    FichierComptes &comptes = m_services.comptes();
+    const Compte enregistre = comptes.compte(selection->text());
+    // Kept under the account's name, server and user: boxes that name another have none.
+    if (!autoriseDansLeFichier(comptes, enregistre.nom) || CleTrousseau(enregistre) != CleTrousseau(compte))
+        return std::nullopt;
+    if (enregistre.jeton.isEmpty() && !trousseauActif())
+        return std::nullopt;
+    return enregistre.jeton;
 }
 
 void PageComptes::lancerEssai(const Compte &compte)
@@ -1013,6 +1047,9 @@ Compte PageComptes::compteSaisi() const
     if (compteDuBureau()) {
         compte.authentification = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::Bureau);
         compte.fournisseur = m_compteBureau.identifiant;
+    } else if (enAutorisation()) {
+        compte.authentification = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::OAuth2);
+        compte.fournisseur = m_autorisation.fournisseur;
     }
     return compte;
 }

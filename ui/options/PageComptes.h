@@ -127,6 +127,10 @@ private:
     bool compteDuBureau() const { return !m_compteBureau.identifiant.isEmpty(); }
     // No password serves the account being edited: it signs in by authorization or by the desktop.
     bool sansMotDePasse() const { return enAutorisation() || compteDuBureau(); }
+    // The refresh token a test signs in with: the approval just given, otherwise the one kept for
+    // the selected account while the boxes still name it (empty when the keyring holds it); none
+    // before any approval.
+    std::optional<QString> jetonEssaye(const Compte &compte) const;
     // The password box and what the page knew of its password are emptied; a keyring read under
     // way is dropped.
     void oublierPasse();

@@ -1,0 +1,256 @@
+#include "tests/options/ContexteOptions.h"
+
+#include "auth/AutorisationAppareil.h"
+#include "auth/JetonsOAuth2.h"
+#include "check/Planificateur.h"
+#include "discover/Fournisseurs.h"
+#include "store/CleTrousseau.h"
+#include "tests/support/DovecotTest.h"
+#include "tests/support/ServeurAutorisationTest.h"
+#include "ui/options/DialogueAutorisation.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Options;
+
+namespace {
+
+const QString Refresh = QStringLiteral("refresh_token");
+const QString Reponse = QStringLiteral("Le compte <Essai> répond : 2 messages non lus.");
+
+// The account Essai of user "trois" on the suite's Dovecot, signing in by authorization at the
+// provider "essai"; `jeton` is its refresh token in the file, when there is one there.
+QByteArray compteEssai(quint16 port, const QString &jeton)
+{
+    return enCrLf(QStringLiteral("[Essai]\nserveur=127.0.0.1\nutilisateur=trois\npasse=\nurl=\nverification=OUI\n"
+                                 "securite=SSL\nport=%1\nempreinte=\nprotocole=IMAP\nauthentification=OAUTH2\n"
+                                 "fournisseur=essai\njeton=%2\n")
+                      .arg(port)
+                      .arg(jeton)
+                      .toLatin1());
+}
+
+// The providers file that names "essai" and its authorization settings, the test server's.
+QByteArray fichierFournisseurs(const ServeurAutorisationTest &serveur)
+{
+    const QJsonObject essai{{QStringLiteral("id"), QStringLiteral("essai")},
+                            {QStringLiteral("nom"), QStringLiteral("Essai")},
+                            {QStringLiteral("domaines"), QJsonArray{QStringLiteral("essai.exemple")}},
+                            {QStringLiteral("oauth2_seulement"), true},
+                            {QStringLiteral("imap"), QJsonObject{{QStringLiteral("serveur"), QStringLiteral("127.0.0.1")},
+                                                                 {QStringLiteral("port"), 993},
+                                                                 {QStringLiteral("securite"), QStringLiteral("SSL")},
+                                                                 {QStringLiteral("utilisateur"), QStringLiteral("%EMAILLOCALPART%")}}},
+                            {QStringLiteral("oauth2"), QJsonDocument::fromJson(serveur.objetFournisseur()).object()}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("fournisseurs"), QJsonArray{essai}}}).toJson();
+}
+
+}
+
+// "Tester" on the accounts page for an account that signs in by authorization, against the
+// suite's Dovecot checking each token through the test authorization server: before any
+// approval, right after one that is not saved yet, and for a saved account; the provider rotates
+// its refresh tokens, and the one kept must be the one that still works.
+class TestTesterAutorisation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void avantApprobation();
+    void approbationTesteePuisEnregistree_data();
+    void approbationTesteePuisEnregistree();
+    void compteEnregistre_data();
+    void compteEnregistre();
+
+private:
+    // The options window over `comptes`, with the program's token memory reading the providers
+    // file of the window's folder, the keyring or the file keeping the tokens.
+    std::unique_ptr<Contexte> ouvrir(const QByteArray &comptes, bool trousseau);
+    // Presses Tester and answers yes to trusting Dovecot's certificate: the last message.
+    QString tester(Contexte &ctx);
+    // Approves Vigipost from the page by the device grant, as user "trois".
+    bool approuver(PageComptes &page);
+
+    ServeurAutorisationTest m_autorisation;
+    DovecotTest m_dovecot;
+    std::unique_ptr<JetonsOAuth2> m_jetons;
+};
+
+void TestTesterAutorisation::initTestCase()
+{
+    m_dovecot.introspection = m_autorisation.adresse(QStringLiteral("/introspection"));
+    QString sortie;
+    const int code = m_dovecot.demarrer(sortie);
+    if (code == 77)
+        QSKIP(qPrintable(sortie.trimmed()));
+    QVERIFY2(code == 0, qPrintable(sortie));
+}
+
+void TestTesterAutorisation::cleanupTestCase()
+{
+    const QString echec = m_dovecot.arreter();
+    QVERIFY2(echec.isEmpty(), qPrintable(echec));
+}
+
+void TestTesterAutorisation::init()
+{
+    // Every renewal rotates the refresh token, and an access token serves one sign-in only.
+    m_autorisation.setRotation(true);
+    m_autorisation.setDureeValidite(0);
+}
+
+std::unique_ptr<Contexte> TestTesterAutorisation::ouvrir(const QByteArray &comptes, bool trousseau)
+{
+    QMap<QString, QString> reglages = reglagesPremierDemarrage();
+    reglages.insert(QStringLiteral("trousseau"), trousseau ? QStringLiteral("1") : QStringLiteral("0"));
+    auto ctx = std::make_unique<Contexte>(comptes, reglages);
+    const QString fichier = QDir(ctx->env.dossiers.documents).filePath(QString::fromLatin1(Fournisseurs::NomFichier));
+    QFile sortie(fichier);
+    if (!sortie.open(QIODevice::WriteOnly) || sortie.write(fichierFournisseurs(m_autorisation)) < 0)
+        return nullptr;
+    sortie.close();
+    m_jetons = std::make_unique<JetonsOAuth2>(ctx->env.comptes, [fichier](const QString &id) {
+        const auto fournisseur = Fournisseurs::charger(fichier, fichier).parId(id);
+        return fournisseur ? fournisseur->oauth2 : std::nullopt;
+    });
+    ctx->services.setJetons(m_jetons.get());
+    // Made again over the services that now hold the tokens, as the program makes it.
+    ctx->fenetre = std::make_unique<frmMail>(ctx->services);
+    ctx->fenetre->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+    if (!ctx->ouvrir())
+        return nullptr;
+    ctx->comptes().selectionner(ctx->comptes().nomsComptes().indexOf(QStringLiteral("Essai")));
+    return ctx;
+}
+
+QString TestTesterAutorisation::tester(Contexte &ctx)
+{
+    // Dovecot's authority is not the system's: its certificate is trusted once, as the page offers.
+    ctx.env.dialogues.reponses.enqueue(true);
+    const qsizetype avant = ctx.env.dialogues.messages.size();
+    QTest::mouseClick(ctx.comptes().cmdTester, Qt::LeftButton);
+    if (!QTest::qWaitFor([&ctx, avant] { return ctx.env.dialogues.messages.size() > avant
+                                                 && ctx.comptes().cmdTester->isEnabled(); },
+                         20000))
+        return QStringLiteral("(pas de fin)");
+    return ctx.env.dialogues.dernierTexte();
+}
+
+bool TestTesterAutorisation::approuver(PageComptes &page)
+{
+    QTest::mouseClick(page.cmdConnecter, Qt::LeftButton);
+    QPointer<DialogueAutorisation> dialogue = page.findChild<DialogueAutorisation *>();
+    if (!dialogue || !dialogue->appareil
+        || !QTest::qWaitFor([&dialogue] { return !dialogue->txtCode->text().isEmpty(); }, 10000))
+        return false;
+    m_autorisation.approuverAppareil(m_autorisation.dernierCodeUtilisateur(), QStringLiteral("trois"));
+    dialogue->appareil->interroger();
+    return QTest::qWaitFor([&dialogue] { return dialogue.isNull(); }, 10000);
+}
+
+// An account that was never approved is not tested: the page says how to approve it, and no
+// request leaves for the provider or the server.
+void TestTesterAutorisation::avantApprobation()
+{
+    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, QString()), false);
+    QVERIFY(ctx);
+    const qsizetype requetes = m_autorisation.requetes().size();
+    QVERIFY(ctx->comptes().cmdTester->isEnabled());
+    QTest::mouseClick(ctx->comptes().cmdTester, Qt::LeftButton);
+    QCOMPARE(ctx->env.dialogues.dernierTexte(),
+             QStringLiteral("Le compte <Essai> n'est pas encore connecté : appuyez sur « Se connecter… » pour "
+                            "autoriser Vigipost chez Essai, puis testez-le."));
+    QCOMPARE(ctx->env.dialogues.messages.last().icone, Dialogues::Icone::Avertissement);
+    QVERIFY(ctx->comptes().cmdTester->isEnabled());
+    QCOMPARE(m_autorisation.requetes().size(), requetes);
+}
+
+// Approved, tested before it is saved (the provider rotates the refresh token during the test),
+// then saved: what is kept is the token that still works, where the user keeps his secrets.
+void TestTesterAutorisation::approbationTesteePuisEnregistree_data()
+{
+    QTest::addColumn<bool>("trousseau");
+    QTest::newRow("fichier") << false;
+    QTest::newRow("trousseau") << true;
+}
+
+void TestTesterAutorisation::approbationTesteePuisEnregistree()
+{
+    QFETCH(bool, trousseau);
+    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, QString()), trousseau);
+    QVERIFY(ctx);
+    PageComptes &page = ctx->comptes();
+    QVERIFY(approuver(page));
+    const QString approuve = m_autorisation.dernierJetonRafraichissement();
+    // Renewed once for the certificate's question and once for the test trusting it: two rotations.
+    const int renouvellements = m_autorisation.nombreDemandes(Refresh);
+    QCOMPARE(tester(*ctx), Reponse);
+    QCOMPARE(m_autorisation.nombreDemandes(Refresh), renouvellements + 2);
+    QVERIFY(!m_autorisation.jetonRafraichissementValide(approuve));
+    // The test itself keeps no token.
+    QCOMPARE(ctx->env.comptes.LireIni(QStringLiteral("Essai"), CleCompte::Jeton), QString());
+    QVERIFY(ctx->env.trousseau.entrees.isEmpty());
+
+    QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+    QTRY_COMPARE(ctx->env.dialogues.dernierTexte(), QStringLiteral("Le compte <Essai> a été modifié."));
+    const Compte essai = ctx->env.comptes.compte(QStringLiteral("Essai"));
+    const auto garde = [&] {
+        return trousseau ? ctx->env.trousseau.entrees.value(CleJetonTrousseau(essai)) : essai.jeton;
+    };
+    QTRY_VERIFY(m_autorisation.jetonRafraichissementValide(garde()));
+    QCOMPARE(essai.jeton.isEmpty(), trousseau);
+
+    // The next test, like the next check, goes on with what was kept.
+    QCOMPARE(tester(*ctx), Reponse);
+}
+
+// A saved account is tested with its own refresh token; a rotation replaces the kept one at once.
+void TestTesterAutorisation::compteEnregistre_data()
+{
+    QTest::addColumn<bool>("trousseau");
+    QTest::newRow("fichier") << false;
+    QTest::newRow("trousseau") << true;
+}
+
+void TestTesterAutorisation::compteEnregistre()
+{
+    QFETCH(bool, trousseau);
+    const QString jeton = m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"));
+    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, trousseau ? QString() : jeton), trousseau);
+    QVERIFY(ctx);
+    const QString cle = CleJetonTrousseau(ctx->env.comptes.compte(QStringLiteral("Essai")));
+    if (trousseau)
+        ctx->env.trousseau.entrees.insert(cle, jeton);
+    QCOMPARE(tester(*ctx), Reponse);
+    const auto garde = [&] {
+        return trousseau ? ctx->env.trousseau.entrees.value(cle)
+                         : ctx->env.comptes.LireIni(QStringLiteral("Essai"), CleCompte::Jeton);
+    };
+    QTRY_VERIFY(garde() != jeton);
+    QVERIFY(m_autorisation.jetonRafraichissementValide(garde()));
+    QVERIFY(!m_autorisation.jetonRafraichissementValide(jeton));
+    QCOMPARE(tester(*ctx), Reponse);
+
+    // The notification window's checks share the page's tokens: they go on with the rotated one.
+    Planificateur &planificateur = ctx->fenetre->planificateur();
+    QSignalSpy lignes(&planificateur, &Planificateur::ligneAjoutee);
+    QSignalSpy fin(&planificateur, &Planificateur::decisionTerminee);
+    planificateur.verifierMaintenant();
+    QVERIFY(fin.wait(20000));
+    QCOMPARE(lignes.size(), 1);
+    QCOMPARE(lignes.constFirst().constFirst().toString(), QStringLiteral("Essai [2 messages non lus]"));
+    QVERIFY(m_autorisation.jetonRafraichissementValide(garde()));
+}
+
+QTEST_MAIN(TestTesterAutorisation)
+#include "tst_testerautorisation.moc"
