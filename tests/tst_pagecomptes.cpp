@@ -1919,6 +1919,54 @@ private Q_SLOTS:
         QVERIFY(!ctx.env.lireComptes().contains("jeton-secret"));
         QTRY_VERIFY(!ctx.env.trousseau.entrees.contains(cleJeton));
     }
+
+    // Another server or user for an account whose approval the keyring keeps: the refresh token
+    // moves to the account's new key, and leaves the old one only once stored; a keyring that
+    // refuses it keeps the old entry and says so.
+    void autorisationSuitLeCompte_data()
+    {
+        QTest::addColumn<bool>("refus");
+        QTest::newRow("deplacee") << false;
+        QTest::newRow("trousseau qui refuse") << true;
+    }
+
+    void autorisationSuitLeCompte()
+    {
+        QFETCH(bool, refus);
+        QByteArray comptes = comptesFixture();
+        comptes += enCrLf("[Autorise]\nserveur=imap.essai.exemple\nutilisateur=jean@essai.exemple\npasse=\n"
+                          "verification=OUI\nsecurite=SSL\nport=993\nempreinte=\nprotocole=IMAP\n"
+                          "authentification=OAUTH2\nfournisseur=essai\njeton=\n");
+        QMap<QString, QString> reglages = reglagesPremierDemarrage();
+        reglages.insert(QStringLiteral("trousseau"), QStringLiteral("1"));
+        ServeurAutorisationTest serveur;
+        Contexte ctx(comptes, reglages);
+        installerFournisseurEssai(ctx, serveur);
+        Compte autorise = ctx.env.comptes.compte(QStringLiteral("Autorise"));
+        const QString ancienneCle = CleJetonTrousseau(autorise);
+        autorise.serveur = QStringLiteral("imap2.essai.exemple");
+        const QString nouvelleCle = CleJetonTrousseau(autorise);
+        ctx.env.trousseau.entrees.insert(ancienneCle, QStringLiteral("jeton-secret"));
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(page.nomsComptes().indexOf(QStringLiteral("Autorise")));
+        saisir(page.txtComptes[PageComptes::Serveur], autorise.serveur);
+        if (refus)
+            ctx.env.trousseau.ecrituresRefusees.insert(nouvelleCle);
+        QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+        QCOMPARE(ctx.env.comptes.LireIni(QStringLiteral("Autorise"), CleCompte::Serveur), autorise.serveur);
+        QCOMPARE(ctx.env.comptes.LireIni(QStringLiteral("Autorise"), CleCompte::Jeton), QString());
+        if (refus) {
+            QTRY_VERIFY(ctx.env.dialogues.dernierTexte().startsWith(
+                QStringLiteral("L'autorisation du compte <Autorise> n'a pas pu suivre le compte dans le trousseau (")));
+            QCOMPARE(ctx.env.trousseau.entrees.value(ancienneCle), QStringLiteral("jeton-secret"));
+            QVERIFY(!ctx.env.trousseau.entrees.contains(nouvelleCle));
+        } else {
+            QTRY_VERIFY(!ctx.env.trousseau.entrees.contains(ancienneCle));
+            QCOMPARE(ctx.env.trousseau.entrees.value(nouvelleCle), QStringLiteral("jeton-secret"));
+            QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Autorise> a été modifié."));
+        }
+    }
 };
 
 QTEST_MAIN(TestPageComptes)

@@ -702,7 +702,7 @@ void PageComptes::supprimerCompte()
     if (trousseauActif()) {
         effacerEntree(supprime, CleTrousseau(supprime), QStringLiteral("Le mot de passe"));
         if (autorise)
-            effacerEntree(supprime, CleJetonTrousseau(supprime), QStringLiteral("L'autorisation"));
+            effacerEntree(supprime, CleJetonTrousseau(supprime), QStringLiteral("Le jeton d'autorisation"));
     }
     {
         // Taking the entry out must not show its neighbour's fields: the list is filled again below.
@@ -746,6 +746,11 @@ void PageComptes::modifierCompte()
         if (trousseauActif() && ancien.passe.isEmpty()
             && (CleTrousseau(ancien) != CleTrousseau(aEcrire) || compteDuBureau()))
             effacerEntree(ancien, CleTrousseau(ancien), QStringLiteral("Le mot de passe"));
+        // The approval kept in the keyring follows the account, unless a new one replaced it.
+        if (trousseauActif() && enAutorisation() && m_autorisation.jeton.isEmpty() && ancien.jeton.isEmpty()
+            && autoriseDansLeFichier(m_services.comptes(), nomChoisi)
+            && CleJetonTrousseau(ancien) != CleJetonTrousseau(aEcrire))
+            deplacerJeton(ancien, aEcrire);
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
         // Emptied, then filled again from the file: the fields show what was stored.
@@ -813,6 +818,34 @@ void PageComptes::effacerEntree(const Compte &compte, const QString &cle, const 
                                                + reponse.detail + QStringLiteral(")."),
                                            Dialogues::Icone::Avertissement);
     });
+}
+
+void PageComptes::deplacerJeton(const Compte &ancien, const Compte &nouveau)
+{
+    const auto echec = [this, nom = nouveau.nom](const QString &detail) {
+        m_services.dialogues().message(this,
+                                       QStringLiteral("L'autorisation du compte <") + nom
+                                           + QStringLiteral("> n'a pas pu suivre le compte dans le trousseau (")
+                                           + detail + QStringLiteral(") : appuyez à nouveau sur Se connecter…"),
+                                       Dialogues::Icone::Critique);
+    };
+    const auto recopier = [this, ancien, nouveau, echec](const Trousseau::Reponse &lu) {
+        if (lu.etat == Trousseau::Etat::Absent)
+            return;
+        if (lu.etat != Trousseau::Etat::Reussi) {
+            echec(lu.detail);
+            return;
+        }
+        // The old entry goes only once the new one is stored: a failure loses nothing.
+        m_services.trousseau().ecrire(CleJetonTrousseau(nouveau), lu.secret, this,
+                                      [this, ancien, echec](const Trousseau::Reponse &ecrit) {
+            if (ecrit.etat == Trousseau::Etat::Reussi)
+                effacerEntree(ancien, CleJetonTrousseau(ancien), QStringLiteral("L'ancien jeton d'autorisation"));
+            else
+                echec(ecrit.detail);
+        });
+    };
+    m_services.trousseau().lire(CleJetonTrousseau(ancien), this, recopier);
 }
 
 void PageComptes::cmdTester_Click()
