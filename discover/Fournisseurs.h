@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+struct ReglageTrouve;
+
 // How a provider's published settings reach one of its servers.
 struct ServeurFournisseur
 {
@@ -38,8 +40,6 @@ struct Fournisseur
 // form, whose entries replace the shipped ones of the same id and add new ones. The form is
 // {"fournisseurs": [ ... ]}; keys it does not know are ignored, and a file that breaks it
 // anywhere is ignored whole, with a message on the error output.
-struct ReglageTrouve;
-
 class Fournisseurs
 {
 public:

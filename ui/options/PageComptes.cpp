@@ -748,7 +748,8 @@ void PageComptes::modifierCompte()
             effacerEntree(ancien, CleTrousseau(ancien), QStringLiteral("Le mot de passe"));
         // The approval kept in the keyring follows the account, unless a new one replaced it.
         if (trousseauActif() && enAutorisation() && m_autorisation.jeton.isEmpty() && ancien.jeton.isEmpty()
-            && autoriseDansLeFichier(m_services.comptes(), nomChoisi)
+            && ConnexionCompte::lireAuthentification(ancien.authentification)
+                   == ConnexionCompte::Authentification::OAuth2
             && CleJetonTrousseau(ancien) != CleJetonTrousseau(aEcrire))
             deplacerJeton(ancien, aEcrire);
         m_services.dialogues().message(this,

@@ -117,7 +117,7 @@ private:
     // the user keeps them there, otherwise the file); by the desktop, its account's id. False when
     // the file refused it.
     bool enregistrerAutorisation(const Compte &compte);
-    // Moves the refresh token kept in the keyring under the account's new name, server or user.
+    // Moves the refresh token kept in the keyring under the account's new server or user.
     void deplacerJeton(const Compte &ancien, const Compte &nouveau);
 
     // The boxes show an account of the desktop's online accounts: its credentials come from them
