@@ -1920,6 +1920,68 @@ private Q_SLOTS:
         QTRY_VERIFY(!ctx.env.trousseau.entrees.contains(cleJeton));
     }
 
+    // An account whose secret the keyring keeps, modified under the same name, server and user to
+    // sign in the other way: the secret it no longer uses leaves the keyring, the new one is kept.
+    void secretInutileOublie_data()
+    {
+        QTest::addColumn<bool>("versAutorisation");
+        QTest::newRow("mot de passe vers autorisation") << true;
+        QTest::newRow("autorisation vers mot de passe") << false;
+    }
+
+    void secretInutileOublie()
+    {
+        QFETCH(bool, versAutorisation);
+        QByteArray comptes = comptesFixture();
+        comptes += enCrLf(versAutorisation
+                              ? "[Change]\nserveur=imap.essai.exemple\nutilisateur=jean@essai.exemple\npasse=\n"
+                                "verification=OUI\nsecurite=SSL\nport=993\nempreinte=\nprotocole=IMAP\n"
+                              : "[Change]\nserveur=imap.libre.exemple\nutilisateur=jean@libre.exemple\npasse=\n"
+                                "verification=OUI\nsecurite=SSL\nport=993\nempreinte=\nprotocole=IMAP\n"
+                                "authentification=OAUTH2\nfournisseur=essai\njeton=\n");
+        QMap<QString, QString> reglages = reglagesPremierDemarrage();
+        reglages.insert(QStringLiteral("trousseau"), QStringLiteral("1"));
+        ServeurAutorisationTest serveur;
+        Contexte ctx(comptes, reglages);
+        installerFournisseurEssai(ctx, serveur);
+        // Beside Essai, a provider that takes passwords.
+        QFile fichier(QDir(ctx.env.dossiers.documents).filePath(QStringLiteral("fournisseurs.json")));
+        QVERIFY(fichier.open(QIODevice::ReadWrite));
+        QJsonObject racine = QJsonDocument::fromJson(fichier.readAll()).object();
+        QJsonArray liste = racine.value(QStringLiteral("fournisseurs")).toArray();
+        liste.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("libre")},
+                                 {QStringLiteral("nom"), QStringLiteral("Libre")},
+                                 {QStringLiteral("domaines"), QJsonArray{QStringLiteral("libre.exemple")}},
+                                 {QStringLiteral("imap"), QJsonObject{{QStringLiteral("serveur"), QStringLiteral("imap.libre.exemple")},
+                                                                      {QStringLiteral("port"), 993},
+                                                                      {QStringLiteral("securite"), QStringLiteral("SSL")},
+                                                                      {QStringLiteral("utilisateur"), QStringLiteral("%EMAILADDRESS%")}}}});
+        racine.insert(QStringLiteral("fournisseurs"), liste);
+        fichier.resize(0);
+        fichier.write(QJsonDocument(racine).toJson());
+        fichier.close();
+        const Compte change = ctx.env.comptes.compte(QStringLiteral("Change"));
+        const QString cleAbandonnee = versAutorisation ? CleTrousseau(change) : CleJetonTrousseau(change);
+        ctx.env.trousseau.entrees.insert(cleAbandonnee, QStringLiteral("secret-d-avant"));
+        QVERIFY(ctx.ouvrir());
+        PageComptes &page = ctx.comptes();
+        page.selectionner(page.nomsComptes().indexOf(QStringLiteral("Change")));
+        saisir(page.rechercheCompte->txtAdresse, change.utilisateur);
+        QTest::mouseClick(page.rechercheCompte->cmdRechercher, Qt::LeftButton);
+        QTRY_VERIFY(!page.rechercheCompte->enCours());
+        QCOMPARE(page.cmdConnecter->isEnabled(), versAutorisation);
+        if (!versAutorisation)
+            saisir(page.txtComptes[PageComptes::Passe], QStringLiteral("nouveau"));
+        QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+        QTRY_COMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <Change> a été modifié."));
+        const Compte modifie = ctx.env.comptes.compte(QStringLiteral("Change"));
+        QCOMPARE(CleTrousseau(modifie), CleTrousseau(change));
+        QCOMPARE(modifie.authentification, versAutorisation ? QStringLiteral("OAUTH2") : QStringLiteral("PASSE"));
+        QTRY_VERIFY(!ctx.env.trousseau.entrees.contains(cleAbandonnee));
+        if (!versAutorisation)
+            QCOMPARE(ctx.env.trousseau.entrees.value(CleTrousseau(modifie)), QStringLiteral("nouveau"));
+    }
+
     // Another server or user for an account whose approval the keyring keeps: the refresh token
     // moves to the account's new key, and leaves the old one only once stored; a keyring that
     // refuses it keeps the old entry and says so.

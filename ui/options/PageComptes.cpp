@@ -41,11 +41,10 @@ const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
 const QString DebutErreur = QStringLiteral(" [ERREUR");
-// The account of this section signs in by authorization.
-bool autoriseDansLeFichier(FichierComptes &comptes, const QString &section)
+// The account signs in by authorization.
+bool autorise(const Compte &compte)
 {
-    return ConnexionCompte::lireAuthentification(comptes.LireIni(section, CleCompte::Authentification))
-           == ConnexionCompte::Authentification::OAuth2;
+    return ConnexionCompte::lireAuthentification(compte.authentification) == ConnexionCompte::Authentification::OAuth2;
 }
 // What the clear-text question asks before adding or modifying.
 const QString Enregistrer = QStringLiteral("enregistrer");
@@ -363,27 +362,27 @@ void PageComptes::lstComptes_Click()
         return;
     }
     quitterCompteBureau();
-    afficherPasseEnregistre(compte);
-    lireAutorisation(compte.nom);
+    // An account signed in by authorization has no password, in the file or the keyring.
+    if (!autorise(compte))
+        afficherPasseEnregistre(compte);
+    lireAutorisation(compte);
 }
 
-void PageComptes::lireAutorisation(const QString &section)
+void PageComptes::lireAutorisation(const Compte &compte)
 {
-    FichierComptes &comptes = m_services.comptes();
-    if (!autoriseDansLeFichier(comptes, section)) {
+    if (!autorise(compte)) {
         passerEnAutorisation(std::nullopt);
         return;
     }
-    const QString id = comptes.LireIni(section, CleCompte::Fournisseur);
     const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
-    const QList<Fournisseur> liste =
-        Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom).liste();
-    const auto trouve = std::find_if(liste.cbegin(), liste.cend(), [&id](const Fournisseur &f) { return f.id == id; });
+    const std::optional<Fournisseur> connu =
+        Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom)
+            .parId(compte.fournisseur);
     // A provider gone from the files keeps the account's way of signing in; only a new approval waits.
     Fournisseur fournisseur;
-    fournisseur.id = id;
-    fournisseur.nom = id;
-    passerEnAutorisation(trouve != liste.cend() ? *trouve : fournisseur);
+    fournisseur.id = compte.fournisseur;
+    fournisseur.nom = compte.fournisseur;
+    passerEnAutorisation(connu.value_or(fournisseur));
 }
 
 void PageComptes::passerEnAutorisation(const std::optional<Fournisseur> &fournisseur)
@@ -453,9 +452,10 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
     JetonsOAuth2 *jetons = m_services.jetons();
     const QString jeton = jetons ? jetons->rafraichissementActuel(compte, m_autorisation.jeton) : m_autorisation.jeton;
     const bool dansLeTrousseau = trousseauActif() && !jeton.isEmpty();
-    // A new approval replaces the token kept; without one, the token kept stays.
-    if (!autorisation || (!jeton.isEmpty() && !dansLeTrousseau))
-        valeurs.append({CleCompte::Jeton, jeton});
+    // A new approval replaces the token kept, and one in the keyring leaves none in the file that
+    // would be read first; without a new approval, the token kept stays.
+    if (!autorisation || !jeton.isEmpty())
+        valeurs.append({CleCompte::Jeton, dansLeTrousseau ? QString() : jeton});
     if (!ecrire(compte.nom, valeurs))
         return false;
     if (dansLeTrousseau)
@@ -692,8 +692,8 @@ void PageComptes::supprimerCompte()
                                                    {CleCompte::Passe, QString()},
                                                    {CleCompte::Url, QString()}};
     // An approval goes with its account: the refresh token is a secret like the password.
-    const bool autorise = autoriseDansLeFichier(m_services.comptes(), nom);
-    if (!m_services.comptes().LireIni(nom, CleCompte::Jeton).isEmpty())
+    const bool autorisation = autorise(supprime);
+    if (!supprime.jeton.isEmpty())
         effacees.append({CleCompte::Jeton, QString()});
     if (!ecrire(nom, effacees)) {
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
@@ -701,7 +701,7 @@ void PageComptes::supprimerCompte()
     }
     if (trousseauActif()) {
         effacerEntree(supprime, CleTrousseau(supprime), QStringLiteral("Le mot de passe"));
-        if (autorise)
+        if (autorisation)
             effacerEntree(supprime, CleJetonTrousseau(supprime), QStringLiteral("Le jeton d'autorisation"));
     }
     {
@@ -741,17 +741,13 @@ void PageComptes::modifierCompte()
             signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
             return;
         }
-        // Another server or user: the password now lives under another key. A desktop's account
-        // keeps none at all.
+        // Another server or user: the password now lives under another key. An account signed in
+        // by authorization or by the desktop keeps none at all.
         if (trousseauActif() && ancien.passe.isEmpty()
-            && (CleTrousseau(ancien) != CleTrousseau(aEcrire) || compteDuBureau()))
+            && (CleTrousseau(ancien) != CleTrousseau(aEcrire) || sansMotDePasse()))
             effacerEntree(ancien, CleTrousseau(ancien), QStringLiteral("Le mot de passe"));
-        // The approval kept in the keyring follows the account, unless a new one replaced it.
-        if (trousseauActif() && enAutorisation() && m_autorisation.jeton.isEmpty() && ancien.jeton.isEmpty()
-            && ConnexionCompte::lireAuthentification(ancien.authentification)
-                   == ConnexionCompte::Authentification::OAuth2
-            && CleJetonTrousseau(ancien) != CleJetonTrousseau(aEcrire))
-            deplacerJeton(ancien, aEcrire);
+        if (trousseauActif() && ancien.jeton.isEmpty() && autorise(ancien))
+            suivreJetonDuTrousseau(ancien, aEcrire);
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
         // Emptied, then filled again from the file: the fields show what was stored.
@@ -821,6 +817,20 @@ void PageComptes::effacerEntree(const Compte &compte, const QString &cle, const 
     });
 }
 
+void PageComptes::suivreJetonDuTrousseau(const Compte &ancien, const Compte &nouveau)
+{
+    const bool autreCle = CleJetonTrousseau(ancien) != CleJetonTrousseau(nouveau);
+    // Without a new approval, the one kept follows the account to its new key.
+    if (enAutorisation() && m_autorisation.jeton.isEmpty()) {
+        if (autreCle)
+            deplacerJeton(ancien, nouveau);
+        return;
+    }
+    // A new approval under another key, or no authorization any more: the old token serves nothing.
+    if (!enAutorisation() || autreCle)
+        effacerEntree(ancien, CleJetonTrousseau(ancien), QStringLiteral("L'ancien jeton d'autorisation"));
+}
+
 void PageComptes::deplacerJeton(const Compte &ancien, const Compte &nouveau)
 {
     const auto echec = [this, nom = nouveau.nom](const QString &detail) {
@@ -882,10 +892,9 @@ std::optional<QString> PageComptes::jetonEssaye(const Compte &compte) const
     const QListWidgetItem *selection = lstComptes->currentItem();
     if (!selection)
         return std::nullopt;
-    FichierComptes &comptes = m_services.comptes();
-    const Compte enregistre = comptes.compte(selection->text());
+    const Compte enregistre = m_services.comptes().compte(selection->text());
     // Kept under the account's name, server and user: boxes that name another have none.
-    if (!autoriseDansLeFichier(comptes, enregistre.nom) || CleTrousseau(enregistre) != CleTrousseau(compte))
+    if (!autorise(enregistre) || CleTrousseau(enregistre) != CleTrousseau(compte))
         return std::nullopt;
     if (enregistre.jeton.isEmpty() && !trousseauActif())
         return std::nullopt;

@@ -108,8 +108,8 @@ private:
     // The account signs in by authorization at this provider (one that has authorization
     // settings); nothing goes back to the password, and a desktop's account shown is left.
     void passerEnAutorisation(const std::optional<Fournisseur> &fournisseur);
-    // The provider of the selected account's authorization, from the providers files.
-    void lireAutorisation(const QString &section);
+    // The provider of the saved account's authorization, from the providers files.
+    void lireAutorisation(const Compte &compte);
     bool enAutorisation() const { return !m_autorisation.fournisseur.isEmpty(); }
     void approbationRecue(const QString &jeton);
     // The one place where the way of signing in goes into the account record: by authorization,
@@ -117,6 +117,9 @@ private:
     // the user keeps them there, otherwise the file); by the desktop, its account's id. False when
     // the file refused it.
     bool enregistrerAutorisation(const Compte &compte);
+    // After a modification, the refresh token that the keyring kept for the account as it was:
+    // moved under its new server or user, or erased once it serves nothing.
+    void suivreJetonDuTrousseau(const Compte &ancien, const Compte &nouveau);
     // Moves the refresh token kept in the keyring under the account's new server or user.
     void deplacerJeton(const Compte &ancien, const Compte &nouveau);
 
