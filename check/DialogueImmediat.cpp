@@ -126,6 +126,8 @@ void DialogueImmediat::echecLiaison(const QString &texte)
 void DialogueImmediat::envoyer(const QByteArray &commande, Etape etape)
 {
     m_etape = etape;
+    // Every answer is waited for under the limit, also after a wait for news that suspended it.
+    m_liaison.relancerDelai();
     envoyerCommande(commande);
 }
 

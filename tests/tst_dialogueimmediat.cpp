@@ -19,6 +19,7 @@ private Q_SLOTS:
     void fin_data();
     void fin();
     void delaiSuspenduPendantLaVeille();
+    void delaiApresLaVeilleFinieParLeServeur();
     void relire();
 };
 
@@ -163,6 +164,17 @@ void TestDialogueImmediat::delaiSuspenduPendantLaVeille()
     dialogue.relire();
     QVERIFY(dialogue.liaison().delaiEnCours());
     QTRY_VERIFY(serveur.recu(0).endsWith("a5 IDLE\r\nDONE\r\n"));
+}
+
+// A server that ends IDLE on its own: the count asked again is bounded like any command, so a
+// server that then falls silent is not waited for until the renewal.
+void TestDialogueImmediat::delaiApresLaVeilleFinieParLeServeur()
+{
+    ServeurPop3Scripte serveur({ouverture() + Selection + QStringLiteral("S: a5 OK fini\nC: a6 %1").arg(Statut)});
+    DialogueImmediat dialogue;
+    dialogue.demarrer(compte(serveur.port()));
+    QTRY_VERIFY(serveur.recu(0).endsWith(("a6 " + Statut + "\r\n").toLatin1()));
+    QVERIFY(dialogue.liaison().delaiEnCours());
 }
 
 // A renewal or "Vérifier": DONE, the count again and IDLE anew, on the same connection.
