@@ -1,10 +1,10 @@
 #include "check/ConnexionsImmediates.h"
 
+#include "check/HorlogeMonotone.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/ConnexionCompte.h"
 #include "store/FichierComptes.h"
 
-#include <QDateTime>
 #include <QSet>
 
 namespace {
@@ -22,7 +22,8 @@ bool aSurveiller(const Compte &compte)
 
 ConnexionsImmediates::ConnexionsImmediates(QObject *parent)
     : QObject(parent)
-    , m_horloge([] { return QDateTime::currentMSecsSinceEpoch(); })
+    // Renewals and silences are measured on a clock that a change of the time of day cannot move.
+    , m_horloge(horlogeMonotone)
 {
 }
 

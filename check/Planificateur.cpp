@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
+#include "check/HorlogeMonotone.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -29,13 +29,6 @@ qint32 ajouterSansDebordement(qint32 total, qint32 nombre)
 
 // The first decision comes a second after the start, as the first tick of a one-second clock did.
 constexpr qint64 PremiereDecisionMs = 1000;
-
-qint64 horlogeMonotone()
-{
-    // CLOCK_MONOTONIC on Linux, the clock of Qt's own timers: it stands still during a sleep.
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }
 
