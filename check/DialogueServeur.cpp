@@ -62,9 +62,10 @@ void DialogueServeur::demarrerAvecJeton(const Compte &compte, const QString &jet
     }
     // SASL's token messages use ^A between their fields.
     const bool separateurSasl = parJeton() && compte.utilisateur.contains(QChar(1));
-    const auto utilisateurEnvoye = contientFinDeLigne(compte.utilisateur) || separateurSasl
-                                       ? std::nullopt
-                                       : encoder(compte.utilisateur);
+    // SASL carries the user name in UTF-8, whatever the protocol's own commands use.
+    const auto utilisateurEnvoye = contientFinDeLigne(compte.utilisateur) || separateurSasl ? std::nullopt
+                                   : parJeton() ? std::optional(compte.utilisateur.toUtf8())
+                                                : encoder(compte.utilisateur);
     const auto passeEnvoye = contientFinDeLigne(compte.passe) ? std::nullopt : encoder(compte.passe);
     if (!utilisateurEnvoye || !passeEnvoye) {
         terminer(QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"));

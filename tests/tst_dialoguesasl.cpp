@@ -24,6 +24,7 @@ private Q_SLOTS:
     void pop3_data();
     void pop3();
     void pop3MessageLong();
+    void utilisateurEnUtf8();
     void capacitesEnClairIgnorees();
     void jetonSeulementPourLAutorisation_data();
     void jetonSeulementPourLAutorisation();
@@ -32,7 +33,8 @@ private:
     // Runs one dialogue with the token to its end, against a server that speaks TLS from the first
     // byte (or in clear until STARTTLS).
     bool jouer(DialogueServeur &dialogue, ServeurPop3Scripte &serveur, const QString &protocole,
-               const QString &securite = QStringLiteral("SSL"), const QByteArray &jeton = "jeton-1");
+               const QString &securite = QStringLiteral("SSL"), const QByteArray &jeton = "jeton-1",
+               const QString &utilisateur = QStringLiteral("trois"));
 
     CertificatsTest m_certificats;
 };
@@ -49,13 +51,13 @@ const QString Refus = QStringLiteral("S: + eyJzdGF0dXMiOiI0MDEifQ==\nC: \n");
 }
 
 bool TestDialogueSasl::jouer(DialogueServeur &dialogue, ServeurPop3Scripte &serveur, const QString &protocole,
-                             const QString &securite, const QByteArray &jeton)
+                             const QString &securite, const QByteArray &jeton, const QString &utilisateur)
 {
     serveur.setChiffrement(m_certificats.serveurLocal(), securite == QLatin1String("SSL"));
     dialogue.liaison().setAutorites({m_certificats.autorite()});
     dialogue.setPort(serveur.port());
     QSignalSpy termine(&dialogue, &DialogueServeur::termine);
-    Compte compte{QStringLiteral("Essai"), QStringLiteral("127.0.0.1"), QStringLiteral("trois"), QString(), {},
+    Compte compte{QStringLiteral("Essai"), QStringLiteral("127.0.0.1"), utilisateur, QString(), {},
                   CleCompte::Oui, securite, QStringLiteral("993"), {}, protocole};
     compte.authentification = QStringLiteral("OAUTH2");
     dialogue.demarrerAvecJeton(compte, QString::fromLatin1(jeton));
@@ -178,6 +180,21 @@ void TestDialogueSasl::pop3MessageLong()
                                 + message + QStringLiteral("\nS: +OK\nC: STAT\nS: +OK 1 10\n")});
     DialoguePop3 dialogue;
     QVERIFY(jouer(dialogue, serveur, QStringLiteral("POP3"), QStringLiteral("SSL"), long_));
+    QCOMPARE(serveur.ecart(), QString());
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [1 message reçu]"));
+}
+
+// SASL carries the user name in UTF-8, also in POP3, whose own commands use Windows-1252 (which
+// has no "ŝ" at all).
+void TestDialogueSasl::utilisateurEnUtf8()
+{
+    const QString utilisateur = QStringLiteral("jérôme.ŝ@exemple.fr");
+    const QString message = QString::fromLatin1(
+        messageSasl(MecanismeSasl::XOAuth2, utilisateur.toUtf8(), Jeton, QStringLiteral("127.0.0.1"), 993));
+    ServeurPop3Scripte serveur({QStringLiteral("S: +OK pret\nC: CAPA\nS: +OK\nS: SASL XOAUTH2\nS: .\nC: AUTH XOAUTH2 ")
+                                + message + QStringLiteral("\nS: +OK\nC: STAT\nS: +OK 1 10\n")});
+    DialoguePop3 dialogue;
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("POP3"), QStringLiteral("SSL"), Jeton, utilisateur));
     QCOMPARE(serveur.ecart(), QString());
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [1 message reçu]"));
 }
