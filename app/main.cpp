@@ -14,7 +14,6 @@
 #include "app/TrousseauSysteme.h"
 #include "app/frmIntro.h"
 #include "auth/JetonsOAuth2.h"
-#include "check/DialogueCompte.h"
 #include "discover/Fournisseurs.h"
 #include "discover/RechercheEnLigne.h"
 #include "store/FichierComptes.h"

@@ -152,14 +152,8 @@ void AutorisationNavigateur::lire(QTcpSocket *socket)
 void AutorisationNavigateur::retourNavigateur(QTcpSocket *socket, const QUrlQuery &parametres)
 {
     m_navigateur = socket;
-    m_tampons.remove(socket);
     // One answer only: the listener closes, and the other connections with it.
-    m_ecoute.close();
-    const QList<QTcpSocket *> autres = m_ecoute.findChildren<QTcpSocket *>();
-    for (QTcpSocket *autre : autres) {
-        if (autre != socket)
-            autre->abort();
-    }
+    fermerConnexions(socket);
     const QString erreur = valeur(parametres, QStringLiteral("error"));
     const QString code = valeur(parametres, QStringLiteral("code"));
     if (!erreur.isEmpty() || code.isEmpty()) {
@@ -203,13 +197,13 @@ void AutorisationNavigateur::terminer(const QString &jeton, const QString &messa
         Q_EMIT echouee(message);
 }
 
-void AutorisationNavigateur::fermerConnexions()
+void AutorisationNavigateur::fermerConnexions(const QTcpSocket *epargnee)
 {
     m_ecoute.close();
     const QList<QTcpSocket *> sockets = m_ecoute.findChildren<QTcpSocket *>();
     for (QTcpSocket *socket : sockets) {
         // The page already written still leaves; the others just end.
-        if (socket->state() != QAbstractSocket::ClosingState)
+        if (socket != epargnee && socket->state() != QAbstractSocket::ClosingState)
             socket->abort();
     }
     m_tampons.clear();

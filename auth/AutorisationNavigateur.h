@@ -67,7 +67,8 @@ private:
     void jetonArrive(const ReponseJeton &reponse);
     // Ends with `message` as the reason (empty for success), told to the browser still waiting.
     void terminer(const QString &jeton, const QString &message);
-    void fermerConnexions();
+    // The listener closes, and its connections with it but `epargnee`.
+    void fermerConnexions(const QTcpSocket *epargnee = nullptr);
     static void repondre(QTcpSocket *socket, int statut, const QString &texte);
 
     QTcpServer m_ecoute;

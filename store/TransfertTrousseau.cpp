@@ -17,7 +17,7 @@ QString raison(const Trousseau::Reponse &reponse)
 
 bool parAutorisation(const Compte &compte)
 {
-    return compte.authentification == QLatin1String("OAUTH2");
+    return ConnexionCompte::lireAuthentification(compte.authentification) == ConnexionCompte::Authentification::OAuth2;
 }
 
 // The desktop's online accounts keep such an account's credentials: neither the file nor the
@@ -81,8 +81,9 @@ void TransfertTrousseau::versLeTrousseau()
     for (const Compte &compte : m_comptes.comptes()) {
         if (duBureau(compte))
             continue;
-        if (parAutorisation(compte) ? !compte.jeton.isEmpty() : premier || !compte.passe.isEmpty())
-            m_restants.append(Secret{compte, parAutorisation(compte)});
+        const bool autorisation = parAutorisation(compte);
+        if (autorisation ? !compte.jeton.isEmpty() : premier || !compte.passe.isEmpty())
+            m_restants.append(Secret{compte, autorisation});
     }
     placerSuivant();
 }
