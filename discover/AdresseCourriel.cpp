@@ -42,3 +42,9 @@ std::optional<AdresseCourriel> AdresseCourriel::lire(const QString &texte, QStri
     erreur.clear();
     return AdresseCourriel{adresse, partieLocale, domaine};
 }
+
+QString AdresseCourriel::remplir(QString modele) const
+{
+    return modele.replace(QStringLiteral("%EMAILADDRESS%"), complete)
+        .replace(QStringLiteral("%EMAILLOCALPART%"), partieLocale);
+}

@@ -12,4 +12,6 @@ struct AdresseCourriel
 
     // Nothing when the text is not an address, with the reason, in French, in `erreur`.
     static std::optional<AdresseCourriel> lire(const QString &texte, QString &erreur);
+    // A user-name pattern of the providers' settings, its %EMAILADDRESS% and %EMAILLOCALPART% filled.
+    QString remplir(QString modele) const;
 };

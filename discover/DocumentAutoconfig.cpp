@@ -34,9 +34,7 @@ std::optional<ReglageTrouve> offre(const QString &type, const QHash<QString, QSt
     bool nombre = false;
     const uint port = champs.value(QStringLiteral("port")).toUInt(&nombre);
     reglage.serveur = champs.value(QStringLiteral("hostname")).toLower();
-    reglage.utilisateur = champs.value(QStringLiteral("username"));
-    reglage.utilisateur.replace(QStringLiteral("%EMAILADDRESS%"), adresse.complete)
-        .replace(QStringLiteral("%EMAILLOCALPART%"), adresse.partieLocale);
+    reglage.utilisateur = adresse.remplir(champs.value(QStringLiteral("username")));
     // Another placeholder would be sent to the server as it stands.
     if (!nombre || port < 1 || port > 65535 || !nomHotePlausible(reglage.serveur) || reglage.utilisateur.isEmpty()
         || reglage.utilisateur.contains(QLatin1Char('%')))

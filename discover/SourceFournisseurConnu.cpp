@@ -24,10 +24,8 @@ QList<ReglageTrouve> SourceFournisseurConnu::offres(const Fournisseur &fournisse
     const auto ajouter = [&](const std::optional<ServeurFournisseur> &serveur, ConnexionCompte::Protocole protocole) {
         if (!serveur)
             return;
-        QString utilisateur = serveur->utilisateur;
-        utilisateur.replace(QStringLiteral("%EMAILADDRESS%"), adresse.complete)
-            .replace(QStringLiteral("%EMAILLOCALPART%"), adresse.partieLocale);
-        offres.append({protocole, serveur->serveur, serveur->port, serveur->securite, utilisateur, origine, false,
+        offres.append({protocole, serveur->serveur, serveur->port, serveur->securite,
+                       adresse.remplir(serveur->utilisateur), origine, false,
                        fournisseur.oauth2Seulement, fournisseur.id});
     };
     ajouter(fournisseur.imap, ConnexionCompte::Protocole::Imap);
