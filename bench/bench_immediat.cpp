@@ -1,10 +1,10 @@
 // The immediate mode against a local Dovecot. First, from a message's delivery into a maildir to
 // the window being asked to slide in (its slide timer starts then; the first step follows on that
 // timer's first tick, 100 ms later): the median and the worst case over the deliveries. Then
-// five IDLE accounts at rest: this process's CPU time and voluntary context switches (its
-// wake-ups) per minute, next to the same scheduler with five POP3 accounts and no connection
-// open. Run: bench_immediat [deliveries, at least 20] [seconds at rest] (Dovecot must be
-// installed).
+// five IDLE accounts at rest: the process's CPU time and its main thread's voluntary context
+// switches (its wake-ups) per minute, next to the same scheduler with five POP3 accounts and no
+// connection open. Run: bench_immediat [deliveries, at least 20] [seconds at rest] (Dovecot must
+// be installed).
 
 #include "app/TrousseauSysteme.h"
 #include "bench/ConnexionPresente.h"
@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -33,7 +34,7 @@ double cpuMs()
     return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// This process's voluntary context switches so far: each one is a wake-up after a wait.
+// The main thread's voluntary context switches so far: each one is a wake-up after a wait.
 qint64 reveils()
 {
     QFile etat(QStringLiteral("/proc/self/status"));
@@ -114,6 +115,13 @@ int main(int argc, char *argv[])
         sortie << "Dovecot n'a pas pu démarrer : " << serveur.readAll() << Qt::endl;
         return 1;
     }
+    // Stopped however the bench ends, before its folder goes.
+    const auto arret = qScopeGuard([&dossierServeur] {
+        QProcess arreter;
+        arreter.start(QStringLiteral(VIGIPOST_SOURCES "/tests/dovecot/serveur.sh"),
+                      {QStringLiteral("stop"), dossierServeur.path()});
+        arreter.waitForFinished(60000);
+    });
     const quint16 portPop3 = ports.at(0).toUShort();
     const quint16 portImap = ports.at(2).toUShort();
 
@@ -211,8 +219,5 @@ int main(int argc, char *argv[])
                << " s)" << Qt::endl;
     }
 
-    serveur.start(QStringLiteral(VIGIPOST_SOURCES "/tests/dovecot/serveur.sh"),
-                  {QStringLiteral("stop"), dossierServeur.path()});
-    serveur.waitForFinished(60000);
     return 0;
 }

@@ -50,7 +50,7 @@ mesurer() {
     grep -q 'libsecret' "/proc/$pid/maps" && trousseau=oui
     awk -v nom="$nom" -v rss="$(rss "$pid")" -v t="$((fin - debut))" -v hz="$hz" -v d="$duree" -v tls="$tls" \
         -v trousseau="$trousseau" -v r="$((reveils_fin - reveils_debut))" \
-        'BEGIN { printf "%-30s RSS %6d kB   CPU au repos %6.2f ms/min   réveils %6.2f/min   TLS chargé : %s   trousseau chargé : %s\n",
+        'BEGIN { printf "%-32s RSS %6d kB   CPU au repos %6.2f ms/min   réveils %6.2f/min   TLS chargé : %s   trousseau chargé : %s\n",
                  nom, rss, t * 1000 / hz * 60 / d, r * 60 / d, tls, trousseau }'
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
