@@ -35,11 +35,12 @@ ConnexionsImmediates::~ConnexionsImmediates()
 void ConnexionsImmediates::suivre(const FichierComptes &comptes, Trousseau *trousseau)
 {
     QSet<QString> suivies;
-    const QStringList sections = comptes.sections();
-    for (const QString &section : sections) {
-        const Compte compte = comptes.compte(section);
+    // One reading of the file: the accounts, each named by its section.
+    const QList<Compte> liste = comptes.comptes();
+    for (const Compte &compte : liste) {
         if (!aSurveiller(compte))
             continue;
+        const QString &section = compte.nom;
         suivies.insert(section);
         SurveillanceImmediate *surveillance = m_surveillances.value(section);
         if (surveillance && surveillance->compte() == compte) {

@@ -30,11 +30,11 @@ std::optional<qint64> litteralEnFin(const QByteArray &ligne)
     return trouve.captured(1).toLongLong();
 }
 
-bool commencePar(const QByteArray &texte, const QByteArray &debut)
-{
-    return texte.left(debut.size()).toUpper() == debut;
 }
 
+bool DialogueImap::commencePar(const QByteArray &texte, const QByteArray &debut)
+{
+    return texte.left(debut.size()).toUpper() == debut;
 }
 
 DialogueImap::DialogueImap(QObject *parent)

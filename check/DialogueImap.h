@@ -23,6 +23,8 @@ public:
     explicit DialogueImap(QObject *parent = nullptr);
 
 protected:
+    // A response that begins with this word, in capitals, in whatever case the server wrote it.
+    static bool commencePar(const QByteArray &texte, const QByteArray &debut);
     // The login was accepted: this dialogue reads the inbox's status and logs out. A dialogue
     // that stays connected goes its own way from here, with envoyerCommande().
     virtual void connecte();

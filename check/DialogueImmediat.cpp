@@ -2,11 +2,6 @@
 
 namespace {
 
-bool commencePar(const QByteArray &texte, const QByteArray &debut)
-{
-    return texte.left(debut.size()).toUpper() == debut;
-}
-
 // "3 EXISTS", "2 EXPUNGE", "1 FETCH (FLAGS (\Seen))": the inbox changed. RECENT, which comes
 // with EXISTS, says nothing more.
 bool changementDeLaBoite(const QByteArray &reponse)
