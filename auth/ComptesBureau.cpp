@@ -84,9 +84,7 @@ void ComptesBureau::verifierPresence(std::function<void(bool)> suite)
 void ComptesBureau::lister(std::function<void(const Liste &)> suite)
 {
     m_echange.commencer([suite] { suite(std::nullopt); });
-    m_echange.appeler(EchangeBureau::appel(EchangeBureau::CheminComptes,
-                                           QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                           QStringLiteral("GetManagedObjects")),
+    m_echange.appeler(EchangeBureau::appelObjets(),
                       [this, suite](const QDBusMessage &reponse) {
         m_echange.abandonner();
         suite(comptesDe(reponse));

@@ -59,3 +59,9 @@ QDBusMessage EchangeBureau::appel(const QString &chemin, const QString &interfac
     message.setArguments(arguments);
     return message;
 }
+
+QDBusMessage EchangeBureau::appelObjets()
+{
+    return appel(CheminComptes, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                 QStringLiteral("GetManagedObjects"));
+}

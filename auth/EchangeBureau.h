@@ -40,6 +40,8 @@ public:
     // A method call to the service's object `chemin`.
     static QDBusMessage appel(const QString &chemin, const QString &interface, const QString &methode,
                               const QVariantList &arguments = {});
+    // The call that lists the service's objects, its accounts among them.
+    static QDBusMessage appelObjets();
 
 private:
     int m_delaiMaximal = DelaiMaximalParDefaut;

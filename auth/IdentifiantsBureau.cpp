@@ -24,9 +24,7 @@ void IdentifiantsBureau::demander(const QString &identifiant, const QString &hot
 {
     m_suite = std::move(suite);
     m_echange.commencer([this] { conclure(erreur(TexteInaccessibles)); });
-    m_echange.appeler(EchangeBureau::appel(EchangeBureau::CheminComptes,
-                                           QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                           QStringLiteral("GetManagedObjects")),
+    m_echange.appeler(EchangeBureau::appelObjets(),
                       [this, identifiant, hote, utilisateur](const QDBusMessage &reponse) {
         const auto comptes = ComptesBureau::comptesDe(reponse);
         if (!comptes) {

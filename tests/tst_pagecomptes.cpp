@@ -1819,6 +1819,11 @@ private Q_SLOTS:
         QCOMPARE(ctx.env.bureau.ouvertures.size(), 1);
         const QUrl pageFournisseur = ctx.env.bureau.ouvertures.last();
         QCOMPARE(pageFournisseur.path(), QStringLiteral("/autoriser"));
+        // Opened again, the page is the very same, its encoded query included.
+        QTest::mouseClick(dialogue->cmdOuvrir, Qt::LeftButton);
+        QCOMPARE(ctx.env.bureau.ouvertures.size(), 2);
+        QCOMPARE(ctx.env.bureau.ouvertures.last().toString(QUrl::FullyEncoded),
+                 pageFournisseur.toString(QUrl::FullyEncoded));
         // The window that asked is gone by the time the page reaches the browser.
         QVERIFY(naviguer(pageFournisseur).contains(QStringLiteral("Vigipost est autorisé.")));
         QTRY_VERIFY(!dialogue);

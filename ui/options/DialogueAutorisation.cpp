@@ -129,10 +129,7 @@ void DialogueAutorisation::codeRecu(const QUrl &adresse, const QString &code)
 
 void DialogueAutorisation::cmdOuvrir_Click()
 {
-    m_services.OuvrirAvecLeBureau(m_adresse, this,
-                                  QStringLiteral("Aucune application ne permet de visiter le site Internet dont "
-                                                 "l'adresse est:\r\n")
-                                      + m_adresse.toString());
+    m_services.OuvrirAdresseInternet(m_adresse.toString(QUrl::FullyEncoded), this);
 }
 
 void DialogueAutorisation::cmdCopier_Click()
