@@ -11,15 +11,13 @@ constexpr int DureeCodeParDefaut = 900;
 // No code lives longer, and no wait between polls is longer: the timers count in milliseconds.
 constexpr int DureeMaximale = 3600;
 
-// A number of seconds from 1 to DureeMaximale; `parDefaut` for anything else.
-int secondes(const QJsonValue &valeur, int parDefaut)
+// The answer's number of seconds, from 1 to DureeMaximale; `parDefaut` for anything else.
+int secondes(const ReponseJeton &reponse, const QString &membre, int parDefaut)
 {
-    // Some providers give numbers as strings of digits.
-    bool nombre = valeur.isDouble();
-    const double lu = nombre ? valeur.toDouble() : valeur.toString().toDouble(&nombre);
-    if (!nombre || !(lu >= 1))
+    const std::optional<double> lu = reponse.nombre(membre);
+    if (!lu || !(*lu >= 1))
         return parDefaut;
-    return int(std::min(lu, double(DureeMaximale)));
+    return int(std::min(*lu, double(DureeMaximale)));
 }
 }
 
@@ -96,9 +94,9 @@ void AutorisationAppareil::codeArrive(const ReponseJeton &reponse)
         echouer(MessagesAutorisation::echec(ReponseJeton{ReponseJeton::Etat::Incorrecte, {}, {}}));
         return;
     }
-    m_intervalle = secondes(corps.value(QStringLiteral("interval")), IntervalleParDefaut);
+    m_intervalle = secondes(reponse, QStringLiteral("interval"), IntervalleParDefaut);
     m_etape = Etape::Attente;
-    m_limite.start(secondes(corps.value(QStringLiteral("expires_in")), DureeCodeParDefaut) * 1000);
+    m_limite.start(secondes(reponse, QStringLiteral("expires_in"), DureeCodeParDefaut) * 1000);
     m_interrogation.start(m_intervalle * 1000);
     Q_EMIT codeRecu(adresse, codeUtilisateur);
 }

@@ -21,13 +21,18 @@ QString ReponseJeton::jetonRafraichissement() const
 
 std::optional<qint64> ReponseJeton::dureeValidite() const
 {
-    const QJsonValue valeur = corps.value(QStringLiteral("expires_in"));
-    // Some servers give it as a string of digits.
-    bool nombre = valeur.isDouble();
-    const qint64 secondes = nombre ? qint64(valeur.toDouble()) : valeur.toString().toLongLong(&nombre);
-    if (!nombre || secondes < 0)
+    const std::optional<double> secondes = nombre(QStringLiteral("expires_in"));
+    if (!secondes || !(*secondes >= 0))
         return std::nullopt;
-    return secondes;
+    return qint64(*secondes);
+}
+
+std::optional<double> ReponseJeton::nombre(const QString &membre) const
+{
+    const QJsonValue valeur = corps.value(membre);
+    bool lu = valeur.isDouble();
+    const double nombre = lu ? valeur.toDouble() : valeur.toString().toDouble(&lu);
+    return lu ? std::optional(nombre) : std::nullopt;
 }
 
 DemandeJeton::DemandeJeton(QObject *parent)

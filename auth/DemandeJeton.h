@@ -41,6 +41,8 @@ struct ReponseJeton
     QString jetonRafraichissement() const;
     // "expires_in", in seconds.
     std::optional<qint64> dureeValidite() const;
+    // A member that holds a number: a JSON number, or a string of digits as some servers give it.
+    std::optional<double> nombre(const QString &membre) const;
 };
 
 // One form at a time to an endpoint of an authorization server: an
