@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Trousseau.h"
+#include "store/Trousseau.h"
 
 // The desktop's keyring through Qt's keychain library, which picks what the system offers: the
 // Secret Service (or KWallet) on Linux, the credential store on Windows. Never a plain file.

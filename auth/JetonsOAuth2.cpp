@@ -1,6 +1,6 @@
 #include "auth/JetonsOAuth2.h"
 
-#include "app/DemandeTrousseau.h"
+#include "store/DemandeTrousseau.h"
 #include "auth/DemandeJeton.h"
 #include "store/CleTrousseau.h"
 #include "store/FichierComptes.h"

@@ -2,7 +2,7 @@
 
 #include "check/DialogueImap.h"
 #include "check/DialoguePop3.h"
-#include "app/DemandeTrousseau.h"
+#include "store/DemandeTrousseau.h"
 #include "auth/IdentifiantsBureau.h"
 #include "store/FichierComptes.h"
 

@@ -1,5 +1,5 @@
 #include "store/CleTrousseau.h"
-#include "store/TransfertTrousseau.h"
+#include "auth/TransfertTrousseau.h"
 #include "tests/support/EnvironnementTest.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "app/TrousseauSysteme.h"
 #include "store/CleTrousseau.h"
-#include "store/TransfertTrousseau.h"
+#include "auth/TransfertTrousseau.h"
 #include "tests/support/CycleUnique.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/EnvironnementTest.h"

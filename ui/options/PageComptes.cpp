@@ -1,6 +1,6 @@
 #include "ui/options/PageComptes.h"
 
-#include "app/DemandeTrousseau.h"
+#include "store/DemandeTrousseau.h"
 #include "app/Dialogues.h"
 #include "app/FiltreClic.h"
 #include "app/Polices.h"

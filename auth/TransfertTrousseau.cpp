@@ -1,6 +1,6 @@
-#include "store/TransfertTrousseau.h"
+#include "auth/TransfertTrousseau.h"
 
-#include "app/Trousseau.h"
+#include "store/Trousseau.h"
 #include "store/CleTrousseau.h"
 #include "store/ConnexionCompte.h"
 #include "store/Reglages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Trousseau.h"
+#include "store/Trousseau.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "app/DemandeTrousseau.h"
+#include "store/DemandeTrousseau.h"
 
 #include <QTimer>
 

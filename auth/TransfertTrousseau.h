@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DemandeTrousseau.h"
+#include "store/DemandeTrousseau.h"
 #include "store/FichierComptes.h"
 
 #include <QList>
