@@ -4,15 +4,6 @@ const QString IdentifiantsBureau::TexteIntrouvable = QStringLiteral(" [ERREUR: c
 const QString IdentifiantsBureau::TexteInaccessibles = QStringLiteral(" [ERREUR: comptes du bureau inaccessibles]");
 const QString IdentifiantsBureau::TexteAReconnecter = QStringLiteral(" [ERREUR: compte du bureau à reconnecter]");
 
-namespace {
-
-IdentifiantsObtenus erreur(const QString &texte)
-{
-    return {IdentifiantsObtenus::Genre::Erreur, QString(), texte};
-}
-
-}
-
 IdentifiantsBureau::IdentifiantsBureau(QObject *parent)
     : QObject(parent)
 {
@@ -20,15 +11,15 @@ IdentifiantsBureau::IdentifiantsBureau(QObject *parent)
 }
 
 void IdentifiantsBureau::demander(const QString &identifiant, const QString &hote, const QString &utilisateur,
-                                  std::function<void(const IdentifiantsObtenus &)> suite)
+                                  std::function<void(const Identifiants &)> suite)
 {
     m_suite = std::move(suite);
-    m_echange.commencer([this] { conclure(erreur(TexteInaccessibles)); });
+    m_echange.commencer([this] { conclure(Identifiants::erreur(TexteInaccessibles)); });
     m_echange.appeler(EchangeBureau::appelObjets(),
                       [this, identifiant, hote, utilisateur](const QDBusMessage &reponse) {
         const auto comptes = ComptesBureau::comptesDe(reponse);
         if (!comptes) {
-            conclure(erreur(TexteInaccessibles));
+            conclure(Identifiants::erreur(TexteInaccessibles));
             return;
         }
         const auto compte = std::find_if(comptes->cbegin(), comptes->cend(), [&](const CompteBureau &c) {
@@ -36,9 +27,9 @@ void IdentifiantsBureau::demander(const QString &identifiant, const QString &hot
                    && c.utilisateur == utilisateur;
         });
         if (compte == comptes->cend())
-            conclure(erreur(TexteIntrouvable));
+            conclure(Identifiants::erreur(TexteIntrouvable));
         else if (compte->aReconnecter)
-            conclure(erreur(TexteAReconnecter));
+            conclure(Identifiants::erreur(TexteAReconnecter));
         else
             assurer(*compte);
     });
@@ -52,7 +43,7 @@ void IdentifiantsBureau::assurer(const CompteBureau &compte)
         if (reponse.type() == QDBusMessage::ReplyMessage)
             obtenir(compte);
         else
-            conclure(erreur(texteDeRefus(reponse)));
+            conclure(Identifiants::erreur(texteDeRefus(reponse)));
     });
 }
 
@@ -68,13 +59,13 @@ void IdentifiantsBureau::obtenir(const CompteBureau &compte)
                                    ? reponse.arguments().constFirst().toString()
                                    : QString();
         if (secret.isEmpty())
-            conclure(erreur(reponse.type() == QDBusMessage::ErrorMessage ? texteDeRefus(reponse) : TexteInaccessibles));
+            conclure(Identifiants::erreur(reponse.type() == QDBusMessage::ErrorMessage ? texteDeRefus(reponse) : TexteInaccessibles));
         else
-            conclure({jeton ? IdentifiantsObtenus::Genre::JetonAcces : IdentifiantsObtenus::Genre::Passe, secret, {}});
+            conclure(jeton ? Identifiants::jeton(secret) : Identifiants::passe(secret));
     });
 }
 
-void IdentifiantsBureau::conclure(const IdentifiantsObtenus &identifiants)
+void IdentifiantsBureau::conclure(const Identifiants &identifiants)
 {
     m_echange.abandonner();
     // The answer may start another request: the continuation is taken out first.

@@ -1,17 +1,22 @@
 // The immediate mode against a local Dovecot. First, from a message's delivery into a maildir to
 // the window being asked to slide in (its slide timer starts then; the first step follows on that
-// timer's first tick, 100 ms later): the median and the worst case over the deliveries. Then
+// timer's first tick, 100 ms later): the median and the worst case over the deliveries, for an
+// account signed in by its password, then for the same mailbox signed in by authorization (a
+// token from a local authorization server, which the Dovecot asks about it). Then
 // five IDLE accounts at rest: the process's CPU time and its main thread's voluntary context
 // switches (its wake-ups) per minute, next to the same scheduler with five POP3 accounts and no
 // connection open. Run: bench_immediat [deliveries, at least 20] [seconds at rest] (Dovecot must
 // be installed).
 
 #include "app/TrousseauSysteme.h"
+#include "auth/FabriqueIdentifiants.h"
+#include "auth/JetonsOAuth2.h"
 #include "bench/ConnexionPresente.h"
 #include "check/Planificateur.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
+#include "tests/support/ServeurAutorisationTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -107,8 +113,14 @@ int main(int argc, char *argv[])
             ports << QString::number(libre.serverPort());
         }
     }
+    // Validates the tokens of the account signed in by authorization.
+    ServeurAutorisationTest autorisation;
     QProcess serveur;
     serveur.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QStringLiteral("DOVECOT_OAUTH2_INTROSPECTION"),
+                         autorisation.adresse(QStringLiteral("/introspection")).toString());
+    serveur.setProcessEnvironment(environnement);
     serveur.start(QStringLiteral(VIGIPOST_SOURCES "/tests/dovecot/serveur.sh"),
                   QStringList{QStringLiteral("start"), dossierServeur.path()} + ports);
     if (!serveur.waitForFinished(60000) || serveur.exitCode() != 0) {
@@ -124,11 +136,14 @@ int main(int argc, char *argv[])
     });
     const quint16 portPop3 = ports.at(0).toUShort();
     const quint16 portImap = ports.at(2).toUShort();
+    const QList<QSslCertificate> autorites =
+        QSslCertificate::fromPath(dossierServeur.filePath(QStringLiteral("tls/autorite.pem")));
 
     ConnexionPresente connexion;
     FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
     Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
     TrousseauSysteme trousseau;
+    const FabriqueIdentifiants identifiants(reglages, trousseau);
     reglages.ecrire(CleReglage::Immediat, QStringLiteral("1"));
     const auto ecrireComptes = [&](const QString &protocole, quint16 port, int nombre) {
         QByteArray texte = ";Vigipost\r\n\r\n";
@@ -145,15 +160,18 @@ int main(int argc, char *argv[])
         return attendre([&] { return decision; }, 60000);
     };
 
-    // Deliveries into the first account's mailbox, one at a time once the IDLE is back.
-    {
-        ecrireComptes(QStringLiteral("IMAP"), portImap, 1);
-        Planificateur planificateur(connexion, comptes, reglages, trousseau);
+    // Deliveries into the first account's mailbox, one at a time once the IDLE is back; the account
+    // signs in as `identifiantsDuCompte` says.
+    int serie = 0;
+    const auto livrer = [&](const QString &nom, const FabriqueIdentifiants &identifiantsDuCompte) {
+        ++serie;
+        Planificateur planificateur(connexion, comptes, reglages, identifiantsDuCompte);
+        planificateur.immediat().setAutorites(autorites);
         const QString section = QStringLiteral("Compte0");
         if (!premierCycle(planificateur)
             || !attendre([&] { return planificateur.immediat().connectee(section); }, 30000)) {
-            sortie << "La connexion immédiate ne s'est pas ouverte." << Qt::endl;
-            return 1;
+            sortie << "La connexion immédiate (" << nom << ") ne s'est pas ouverte." << Qt::endl;
+            return false;
         }
         QElapsedTimer mur;
         qint64 glissementNs = -1;
@@ -163,32 +181,54 @@ int main(int argc, char *argv[])
         for (int index = 0; index < livraisons; ++index) {
             // The IDLE is under way again after the last count.
             attendre([] { return false; }, 300);
-            const QString nom = QStringLiteral("1800000000.M%1P1.bench").arg(index);
-            QFile message(boite + QStringLiteral("tmp/") + nom);
+            const QString fichier = QStringLiteral("1800000000.M%1P%2.bench").arg(index).arg(serie);
+            QFile message(boite + QStringLiteral("tmp/") + fichier);
             message.open(QIODevice::WriteOnly);
             message.write("From: a@exemple.invalid\nTo: b@exemple.invalid\nSubject: Banc\n\nCorps.\n");
             message.close();
             glissementNs = -1;
             mur.start();
-            QFile::rename(boite + QStringLiteral("tmp/") + nom, boite + QStringLiteral("new/") + nom);
+            QFile::rename(boite + QStringLiteral("tmp/") + fichier, boite + QStringLiteral("new/") + fichier);
             if (!attendre([&] { return glissementNs >= 0; }, 60000)) {
-                sortie << "Livraison " << index + 1 << " jamais annoncée." << Qt::endl;
-                return 1;
+                sortie << "Livraison " << index + 1 << " (" << nom << ") jamais annoncée." << Qt::endl;
+                return false;
             }
             delais << glissementNs / 1e6;
         }
         std::sort(delais.begin(), delais.end());
         const double mediane = delais.size() % 2 ? delais.at(delais.size() / 2)
                                                  : (delais.at(delais.size() / 2 - 1) + delais.at(delais.size() / 2)) / 2;
-        sortie << "Livraison -> glissement demandé (" << livraisons << " livraisons) : médiane "
+        sortie << "Livraison -> glissement demandé, " << nom << " (" << livraisons << " livraisons) : médiane "
                << QString::number(mediane, 'f', 1) << " ms, pire " << QString::number(delais.last(), 'f', 1)
                << " ms, meilleur " << QString::number(delais.first(), 'f', 1) << " ms" << Qt::endl;
+        return true;
+    };
+    ecrireComptes(QStringLiteral("IMAP"), portImap, 1);
+    if (!livrer(QStringLiteral("mot de passe"), identifiants))
+        return 1;
+    // The same mailbox signed in by authorization over STARTTLS: a token from the local
+    // authorization server, which the Dovecot asks about each one.
+    {
+        JetonsOAuth2 jetons(comptes, [&autorisation](const QString &) -> std::optional<ParametresOAuth2> {
+            return autorisation.parametres();
+        });
+        const FabriqueIdentifiants parAutorisation(reglages, trousseau, &jetons);
+        const QByteArray texte = ";Vigipost\r\n\r\n[Compte0]\r\nserveur=127.0.0.1\r\nutilisateur=vide\r\npasse=\r\nurl=\r\n"
+                                 "verification=OUI\r\nsecurite=STARTTLS\r\nport="
+                                 + QByteArray::number(portImap) + "\r\nprotocole=IMAP\r\nauthentification=OAUTH2\r\n"
+                                 "fournisseur=banc\r\njeton=" + autorisation.creerJetonRafraichissement(QStringLiteral("vide")).toLatin1() + "\r\n";
+        QFile fichier(comptes.chemin());
+        if (!fichier.open(QIODevice::WriteOnly) || fichier.write(texte) != texte.size())
+            return 1;
+        fichier.close();
+        if (!livrer(QStringLiteral("autorisation"), parAutorisation))
+            return 1;
     }
 
     // At rest: five POP3 accounts between two checks, then five IDLE accounts listening.
     {
         ecrireComptes(QStringLiteral("POP3"), portPop3, 5);
-        Planificateur planificateur(connexion, comptes, reglages, trousseau);
+        Planificateur planificateur(connexion, comptes, reglages, identifiants);
         premierCycle(planificateur);
         const auto [cpu, reveilsParMinute] = repos(secondesDeRepos);
         sortie << "Repos, 5 comptes POP3 : " << QString::number(cpu, 'f', 2) << " ms de CPU par minute, "
@@ -197,7 +237,7 @@ int main(int argc, char *argv[])
     }
     {
         ecrireComptes(QStringLiteral("IMAP"), portImap, 5);
-        Planificateur planificateur(connexion, comptes, reglages, trousseau);
+        Planificateur planificateur(connexion, comptes, reglages, identifiants);
         premierCycle(planificateur);
         const bool toutesOuvertes = attendre(
             [&] {

@@ -1,12 +1,15 @@
-// Check cycles over 1, 10 and 50 accounts against a local Dovecot, in POP3 (clear, with STLS,
+// Check cycles over 1, 10, 20 and 50 accounts against a local Dovecot, in POP3 (clear, with STLS,
 // with TLS from the first byte) and in IMAP (clear, TLS from the first byte): per account, the wall time and this process's CPU time (all threads),
 // next to a minimal blocking client in the same process (connect, handshake for TLS, USER, PASS,
 // STAT, close) as the floor. Inside the private keyring session of tests/trousseau/session.sh,
 // also POP3 in clear with every password read from the keyring. Then the CPU time spent while a
-// dialogue waits for a server that says nothing. Run: bench_verification (Dovecot must be
+// dialogue waits for a server that says nothing, and when the line of an account comes whose
+// keyring answers after 20 s and whose server then says nothing (30 s after its check began, the
+// one limit of an account's whole check). Run: bench_verification (Dovecot must be
 // installed), or tests/trousseau/session.sh build/bench/bench_verification.
 
 #include "app/TrousseauSysteme.h"
+#include "auth/FabriqueIdentifiants.h"
 #include "bench/ConnexionPresente.h"
 #include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
@@ -26,6 +29,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <ctime>
 
 namespace {
@@ -90,6 +94,24 @@ QString nomCompte(int index)
 {
     return QStringLiteral("Compte%1").arg(index);
 }
+
+// A keyring that gives every password 20 s after it was asked.
+class TrousseauLent : public Trousseau
+{
+public:
+    void lire(const QString &, QObject *contexte, Suite suite) override
+    {
+        QTimer::singleShot(20000, contexte, [suite] { suite({Etat::Reussi, QStringLiteral("passe-un"), {}}); });
+    }
+    void ecrire(const QString &, const QString &, QObject *contexte, Suite suite) override { refuser(contexte, suite); }
+    void effacer(const QString &, QObject *contexte, Suite suite) override { refuser(contexte, suite); }
+
+private:
+    static void refuser(QObject *contexte, const Suite &suite)
+    {
+        QTimer::singleShot(0, contexte, [suite] { suite({Etat::Inaccessible, {}, {}}); });
+    }
+};
 
 void ecrireComptes(const QString &chemin, int nombre, const Mode &mode)
 {
@@ -204,7 +226,8 @@ int main(int argc, char *argv[])
     FichierComptes comptes(dossier.filePath(QStringLiteral("config.ini")));
     Reglages reglages(dossier.filePath(QStringLiteral("reglages.ini")));
     TrousseauSysteme trousseau;
-    Planificateur planificateur(connexion, comptes, reglages, trousseau);
+    const FabriqueIdentifiants identifiants(reglages, trousseau);
+    Planificateur planificateur(connexion, comptes, reglages, identifiants);
     planificateur.dialogue().setAutorites(autorites);
 
     QList<Mode> modes = {
@@ -232,7 +255,7 @@ int main(int argc, char *argv[])
     for (const Mode &mode : modes) {
         const bool avecPlancher = mode.avecPlancher;
         const QList<QSslCertificate> autoritesBrut = mode.securite == "SSL" ? autorites : QList<QSslCertificate>();
-        for (const auto &[nombre, repetitions] : {std::pair{1, 40}, std::pair{10, 8}, std::pair{50, 3}}) {
+        for (const auto &[nombre, repetitions] : {std::pair{1, 40}, std::pair{10, 8}, std::pair{20, 5}, std::pair{50, 3}}) {
             ecrireComptes(comptes.chemin(), nombre, mode);
             qint32 total = 0;
             const Mesure programme = mesurer([&] {
@@ -276,6 +299,24 @@ int main(int argc, char *argv[])
     });
     sortie << "\nServeur muet : " << QString::number(attente.murMs, 'f', 0) << " ms d'attente, "
            << QString::number(attente.cpuMs, 'f', 3) << " ms de CPU (" << dialogue.TexteResultat().trimmed() << ")\n";
+
+    // Slow stages add up under the account's one limit: a keyring that answers after 20 s, then
+    // the silent server; the account's line comes 30 s after its check began, not 20 + 30.
+    TrousseauLent trousseauLent;
+    Reglages reglagesLents(dossier.filePath(QStringLiteral("reglages-lents.ini")));
+    reglagesLents.ecrire(CleReglage::Trousseau, QStringLiteral("1"));
+    const FabriqueIdentifiants identifiantsLents(reglagesLents, trousseauLent);
+    DialogueCompte lent(identifiantsLents);
+    lent.setPort(muet.serverPort());
+    const Mesure etapes = mesurer([&] {
+        QEventLoop boucle;
+        QObject::connect(&lent, &DialogueCompte::termine, &boucle, &QEventLoop::quit);
+        lent.demarrer(Compte{QStringLiteral("Lent"), QStringLiteral("127.0.0.1"), QStringLiteral("un"), {}, {},
+                             CleCompte::Oui, {}, {}, {}, {}});
+        boucle.exec();
+    });
+    sortie << "Trousseau lent (20 s) puis serveur muet : ligne après " << QString::number(etapes.murMs / 1000, 'f', 2)
+           << " s (" << lent.TexteResultat().trimmed() << ")\n";
     sortie.flush();
 
     scriptServeur({QStringLiteral("stop"), dossierServeur.path()}, message);

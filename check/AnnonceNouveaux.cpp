@@ -1,6 +1,6 @@
 #include "check/AnnonceNouveaux.h"
 
-#include "check/DialogueCompte.h"
+#include "check/ResultatCompte.h"
 #include "store/ConnexionCompte.h"
 #include "store/FichierComptes.h"
 
@@ -28,28 +28,28 @@ void AnnonceNouveaux::debutCycle()
     m_changement = false;
 }
 
-QString AnnonceNouveaux::resultat(const Compte &compte, const DialogueCompte &dialogue)
+QString AnnonceNouveaux::resultat(const Compte &compte, const ResultatCompte &resultat)
 {
-    const QString texte = dialogue.TexteResultat();
+    const QString &texte = resultat.texte;
     const QString cle = cleDeLaBoite(compte);
-    const QString erreur = dialogue.compteLu() ? QString() : texte;
+    const QString erreur = resultat.compteLu() ? QString() : texte;
     const auto precedente = m_dernieresErreurs.constFind(cle);
     if (precedente != m_dernieresErreurs.cend() && !erreur.isEmpty() && *precedente != erreur)
         m_changement = true;
     m_dernieresErreurs.insert(cle, erreur);
-    if (!dialogue.compteLu())
+    if (!resultat.compteLu())
         return texte;
 
-    const qint32 nouveaux = m_suivi.nouveaux(cle, dialogue.nombreMessages(), dialogue.etatBoite());
+    const qint32 nouveaux = m_suivi.nouveaux(cle, resultat.nombre, resultat.etat);
     m_nouveaux = m_nouveaux || nouveaux > 0;
     return avecNouveaux(texte, nouveaux);
 }
 
-qint32 AnnonceNouveaux::nouveauxImmediats(const Compte &compte, qint32 nombre, const EtatBoite &etat)
+qint32 AnnonceNouveaux::nouveauxImmediats(const Compte &compte, const ResultatCompte &resultat)
 {
     const QString cle = cleDeLaBoite(compte);
     m_dernieresErreurs.insert(cle, QString());
-    const qint32 nouveaux = m_suivi.nouveaux(cle, nombre, etat);
+    const qint32 nouveaux = m_suivi.nouveaux(cle, resultat.nombre, resultat.etat);
     m_suivi.enregistrer();
     return nouveaux;
 }

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-class DialogueCompte;
 struct Compte;
+struct ResultatCompte;
 
 // The new-message mode's part of a check cycle: the lines say how many messages are new, and
 // the window comes only when a cycle has news: new messages, or an account whose result turned
@@ -18,12 +18,12 @@ public:
     explicit AnnonceNouveaux(const QString &cheminEtat);
 
     void debutCycle();
-    // The account's result text as its line shows it, once its dialogue has ended.
-    QString resultat(const Compte &compte, const DialogueCompte &dialogue);
+    // The account's result text as its line shows it, once its check has ended.
+    QString resultat(const Compte &compte, const ResultatCompte &resultat);
     bool aAnnoncer() const { return m_nouveaux || m_changement; }
     // A count read outside the cycle, by a connection that stays open (the immediate mode): the
     // messages new since the mailbox's last check, learnt and written at once.
-    qint32 nouveauxImmediats(const Compte &compte, qint32 nombre, const EtatBoite &etat);
+    qint32 nouveauxImmediats(const Compte &compte, const ResultatCompte &resultat);
     // " [3 messages reçus]" becomes " [3 messages reçus, dont 1 nouveau]"; unchanged without news.
     static QString avecNouveaux(const QString &texte, qint32 nouveaux);
     // The cycle has gone over `comptes`, the whole account file: what it learnt is written at

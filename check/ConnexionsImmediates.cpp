@@ -9,19 +9,17 @@
 
 namespace {
 
-// Accounts signed in by authorization stay with the periodic cycle, which renews their tokens.
 bool aSurveiller(const Compte &compte)
 {
     return !compte.serveur.isEmpty() && compte.aVerifier()
-           && ConnexionCompte::lireProtocole(compte.protocole) == ConnexionCompte::Protocole::Imap
-           && ConnexionCompte::lireAuthentification(compte.authentification)
-                  == ConnexionCompte::Authentification::Passe;
+           && ConnexionCompte::lireProtocole(compte.protocole) == ConnexionCompte::Protocole::Imap;
 }
 
 }
 
-ConnexionsImmediates::ConnexionsImmediates(QObject *parent)
+ConnexionsImmediates::ConnexionsImmediates(const FabriqueIdentifiants &identifiants, QObject *parent)
     : QObject(parent)
+    , m_identifiants(identifiants)
     // Renewals and silences are measured on a clock that a change of the time of day cannot move.
     , m_horloge(horlogeMonotone)
 {
@@ -32,7 +30,7 @@ ConnexionsImmediates::~ConnexionsImmediates()
     arreter();
 }
 
-void ConnexionsImmediates::suivre(const FichierComptes &comptes, Trousseau *trousseau)
+void ConnexionsImmediates::suivre(const FichierComptes &comptes)
 {
     QSet<QString> suivies;
     // One reading of the file: the accounts, each named by its section.
@@ -43,15 +41,12 @@ void ConnexionsImmediates::suivre(const FichierComptes &comptes, Trousseau *trou
         const QString &section = compte.nom;
         suivies.insert(section);
         SurveillanceImmediate *surveillance = m_surveillances.value(section);
-        if (surveillance && surveillance->compte() == compte) {
-            surveillance->setTrousseau(trousseau);
+        if (surveillance && surveillance->compte() == compte)
             continue;
-        }
         delete surveillance;
-        surveillance = new SurveillanceImmediate(compte, m_horloge, this);
+        surveillance = new SurveillanceImmediate(compte, m_identifiants, m_horloge, this);
         surveillance->setPort(m_port);
         surveillance->setAutorites(m_autorites);
-        surveillance->setTrousseau(trousseau);
         connect(surveillance, &SurveillanceImmediate::resultatChange, this,
                 [this, section] { Q_EMIT resultatChange(section); });
         m_surveillances.insert(section, surveillance);
@@ -77,6 +72,12 @@ void ConnexionsImmediates::relire()
 {
     for (SurveillanceImmediate *surveillance : std::as_const(m_surveillances))
         surveillance->relire();
+}
+
+void ConnexionsImmediates::compteLu(const QString &section)
+{
+    if (SurveillanceImmediate *suivie = surveillance(section))
+        suivie->reprendre();
 }
 
 bool ConnexionsImmediates::connectee(const QString &section) const

@@ -7,20 +7,20 @@
 #include <QString>
 #include <functional>
 
+class FabriqueIdentifiants;
 class FichierComptes;
 class SurveillanceImmediate;
-class Trousseau;
 
-// The immediate mode's connections, one per IMAP account to check, kept in step with the
-// account file: an account added gets its connection, one removed or changed loses it. An
-// account whose server offers no IDLE stays with the periodic checks for the rest of the run,
-// unless its settings change.
+// The immediate mode's connections, one per IMAP account to check, whatever way it signs in,
+// kept in step with the account file: an account added gets its connection, one removed or
+// changed loses it. An account whose server offers no IDLE stays with the periodic checks for the
+// rest of the run, unless its settings change.
 class ConnexionsImmediates : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ConnexionsImmediates(QObject *parent = nullptr);
+    explicit ConnexionsImmediates(const FabriqueIdentifiants &identifiants, QObject *parent = nullptr);
     ~ConnexionsImmediates() override;
 
     // The wall clock in milliseconds; tests move it by hand. For the connections opened after.
@@ -30,7 +30,9 @@ public:
     void setAutorites(const QList<QSslCertificate> &autorites) { m_autorites = autorites; }
 
     // Opens what the account file's IMAP accounts to check lack, and closes the rest.
-    void suivre(const FichierComptes &comptes, Trousseau *trousseau);
+    void suivre(const FichierComptes &comptes);
+    // A periodic check read the account's count: a connection stopped for a lost approval tries again.
+    void compteLu(const QString &section);
     // Closes every connection.
     void arreter();
     // Every connection's count is read again now.
@@ -51,6 +53,7 @@ Q_SIGNALS:
     void resultatChange(const QString &section);
 
 private:
+    const FabriqueIdentifiants &m_identifiants;
     std::function<qint64()> m_horloge;
     quint16 m_port = 0;
     QList<QSslCertificate> m_autorites;

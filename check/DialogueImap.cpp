@@ -175,8 +175,10 @@ void DialogueImap::reponseEtiquetee(bool acceptee)
     case Etape::Connexion:
         if (acceptee)
             connecte();
+        else if (const auto texte = texteDuCodeDeReponse(m_codeDeRefus))
+            terminer(*texte);
         else
-            terminer(texteDuCodeDeReponse(m_codeDeRefus).value_or(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]")));
+            terminer(QStringLiteral(" [ERREUR: utilisateur ou passe incorrect]"), ResultatCompte::Erreur::Identifiants);
         break;
     case Etape::Statut:
         if (!acceptee)
@@ -243,7 +245,7 @@ void DialogueImap::echecLiaison(const QString &texte)
     if (m_etape == Etape::Deconnexion)
         terminerAvecLeStatut();
     else
-        terminer(texte);
+        DialogueServeur::echecLiaison(texte);
 }
 
 void DialogueImap::seConnecter()

@@ -115,7 +115,10 @@ void DialogueImmediat::suiteDemandee()
 
 void DialogueImmediat::echecLiaison(const QString &texte)
 {
-    terminer(m_etape == Etape::Deconnexion ? QString() : texte);
+    if (m_etape == Etape::Deconnexion)
+        terminer(QString());
+    else
+        DialogueServeur::echecLiaison(texte);
 }
 
 void DialogueImmediat::envoyer(const QByteArray &commande, Etape etape)

@@ -84,7 +84,9 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
             " statistiques]",
         };
         const auto cause = causeDuRefus(ligne);
-        terminer(cause ? *cause : QStringLiteral(" [ERREUR: ") + QString::fromUtf8(EtapesRefusees[m_etatSession]));
+        const bool identifiantsRefuses = !cause && (m_etatSession == 1 || m_etatSession == 2);
+        terminer(cause ? *cause : QStringLiteral(" [ERREUR: ") + QString::fromUtf8(EtapesRefusees[m_etatSession]),
+                 identifiantsRefuses ? ResultatCompte::Erreur::Identifiants : ResultatCompte::Erreur::Serveur);
     }
 }
 
@@ -236,5 +238,5 @@ void DialoguePop3::echecLiaison(const QString &texte)
     if (m_uidl != Uidl::Aucun)
         terminerAvecLeCompte(std::nullopt);
     else
-        terminer(texte);
+        DialogueServeur::echecLiaison(texte);
 }

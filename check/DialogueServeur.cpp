@@ -13,8 +13,6 @@ bool contientFinDeLigne(const QString &texte)
 }
 
 const QString DialogueServeur::TexteStlsRefuse = QStringLiteral(" [ERREUR: le serveur refuse la connexion sécurisée]");
-const QString DialogueServeur::TexteReglageIncorrect =
-    QStringLiteral(" [ERREUR: réglage de sécurité ou port incorrect]");
 const QString DialogueServeur::TexteJetonRefuse = QStringLiteral(" [ERREUR: autorisation refusée par le serveur]");
 const QString DialogueServeur::TexteSansConnexionParAutorisation =
     QStringLiteral(" [ERREUR: le serveur n'accepte pas la connexion par autorisation]");
@@ -35,40 +33,32 @@ DialogueServeur::DialogueServeur(qsizetype longueurMaximaleLigne, QObject *paren
 
 DialogueServeur::~DialogueServeur() = default;
 
-void DialogueServeur::demarrer(const Compte &compte)
-{
-    demarrerAvecJeton(compte, QString());
-}
-
-void DialogueServeur::demarrerAvecJeton(const Compte &compte, const QString &jetonAcces)
+void DialogueServeur::demarrer(const Compte &compte, const Identifiants &identifiants)
 {
     m_liaison.fermer();
-    m_jeton = jetonAcces.toLatin1();
+    const bool jeton = identifiants.genre == Identifiants::Genre::JetonAcces;
+    m_jeton = jeton ? identifiants.secret.toLatin1() : QByteArray();
     m_jetonRefuse = false;
-    m_texteResultat.clear();
-    m_nombreMessages = 0;
-    m_compteLu = false;
-    m_etatBoite = {};
+    m_resultat = {};
 
     auto connexion = ConnexionCompte::lire(compte);
-    // A token only for an account that signs in by authorization, which never goes in clear; the
-    // desktop's accounts give either a token or a password.
-    using Authentification = ConnexionCompte::Authentification;
-    if (!connexion
-        || (connexion->authentification != Authentification::Bureau
-            && (connexion->authentification == Authentification::OAuth2) != parJeton())) {
-        terminer(TexteReglageIncorrect);
+    // A token never goes in clear, whatever gave it.
+    if (!connexion || identifiants.genre == Identifiants::Genre::Erreur
+        || (jeton && connexion->securite == ConnexionCompte::Securite::Aucune)) {
+        terminer(ConnexionCompte::TexteReglageIncorrect, ResultatCompte::Erreur::Reglage);
         return;
     }
+    const QString passe = jeton ? QString() : identifiants.secret;
     // SASL's token messages use ^A between their fields.
     const bool separateurSasl = parJeton() && compte.utilisateur.contains(QChar(1));
     // SASL carries the user name in UTF-8, whatever the protocol's own commands use.
     const auto utilisateurEnvoye = contientFinDeLigne(compte.utilisateur) || separateurSasl ? std::nullopt
                                    : parJeton() ? std::optional(compte.utilisateur.toUtf8())
                                                 : encoder(compte.utilisateur);
-    const auto passeEnvoye = contientFinDeLigne(compte.passe) ? std::nullopt : encoder(compte.passe);
+    const auto passeEnvoye = contientFinDeLigne(passe) ? std::nullopt : encoder(passe);
     if (!utilisateurEnvoye || !passeEnvoye) {
-        terminer(QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"));
+        terminer(QStringLiteral(" [ERREUR: caractère interdit dans l'utilisateur ou le passe]"),
+                 ResultatCompte::Erreur::Reglage);
         return;
     }
     m_utilisateur = *utilisateurEnvoye;
@@ -85,10 +75,15 @@ void DialogueServeur::demarrerAvecJeton(const Compte &compte, const QString &jet
     m_liaison.ouvrir(*connexion);
 }
 
-void DialogueServeur::terminer(const QString &texte)
+void DialogueServeur::terminer(const QString &texte, ResultatCompte::Erreur erreur)
+{
+    conclure(ResultatCompte::echec(erreur, texte));
+}
+
+void DialogueServeur::conclure(const ResultatCompte &resultat)
 {
     m_liaison.fermer();
-    m_texteResultat = texte;
+    m_resultat = resultat;
     m_enCours = false;
     Q_EMIT termine();
 }
@@ -96,7 +91,7 @@ void DialogueServeur::terminer(const QString &texte)
 void DialogueServeur::terminerJetonRefuse()
 {
     m_jetonRefuse = true;
-    terminer(TexteJetonRefuse);
+    terminer(TexteJetonRefuse, ResultatCompte::Erreur::Identifiants);
 }
 
 QByteArray DialogueServeur::messageJeton(MecanismeSasl mecanisme) const
@@ -106,8 +101,13 @@ QByteArray DialogueServeur::messageJeton(MecanismeSasl mecanisme) const
 
 void DialogueServeur::terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat)
 {
-    m_nombreMessages = nombre;
-    m_compteLu = true;
-    m_etatBoite = etat;
-    terminer(texte);
+    conclure(ResultatCompte::compte(texte, nombre, etat));
+}
+
+void DialogueServeur::echecLiaison(const QString &texte)
+{
+    using Erreur = ResultatCompte::Erreur;
+    terminer(texte, texte == LiaisonServeur::TexteCertificatRefuse ? Erreur::Certificat
+                    : texte == LiaisonServeur::TexteSansReponse    ? Erreur::Delai
+                                                                   : Erreur::Serveur);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "check/EtatBoite.h"
+#include "auth/Identifiants.h"
 #include "check/LiaisonServeur.h"
 #include "check/MessagesSasl.h"
+#include "check/ResultatCompte.h"
 #include "store/ConnexionCompte.h"
+#include "store/FichierComptes.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <optional>
 
-struct Compte;
 
 // What every protocol's dialogue with an account's server shares: the connection beneath it,
 // the checks made before anything is connected, and the end, with one result text and a count.
@@ -23,7 +24,6 @@ public:
     static constexpr int DelaiMaximalParDefaut = LiaisonServeur::DelaiMaximalParDefaut;
 
     static const QString TexteStlsRefuse;
-    static const QString TexteReglageIncorrect;
     static const QString TexteJetonRefuse;
     static const QString TexteSansConnexionParAutorisation;
 
@@ -34,25 +34,29 @@ public:
     void setPort(quint16 port) { m_portImpose = port; }
     void setDelaiMaximal(int millisecondes) { m_liaison.setDelaiMaximal(millisecondes); }
     LiaisonServeur &liaison() { return m_liaison; }
+    const LiaisonServeur &liaison() const { return m_liaison; }
     // The next dialogues also ask what tells new messages apart (the new-message mode).
     void setNouveauxDemandes(bool demandes) { m_nouveauxDemandes = demandes; }
 
-    // Starts a dialogue with the account's server, user name and password, over the connection
-    // its security settings ask for; it ends with termine(), which comes at once (from inside
-    // this call) when a setting is not valid or when the user name or password cannot be sent:
-    // then nothing is connected. A dialogue still under way is dropped first.
-    void demarrer(const Compte &compte);
-    // The same, signing in with a bearer token through SASL instead of the password.
-    void demarrerAvecJeton(const Compte &compte, const QString &jetonAcces);
+    // Starts a dialogue with the account's server and user name over the connection its security
+    // settings ask for, signing in with what its credentials source gave: the password, or a
+    // bearer token through SASL. It ends with termine(), which comes at once (from inside this
+    // call) when a setting is not valid or when the user name or password cannot be sent: then
+    // nothing is connected. A dialogue still under way is dropped first.
+    void demarrer(const Compte &compte, const Identifiants &identifiants);
+    // The same with the password the account file holds.
+    void demarrer(const Compte &compte) { demarrer(compte, Identifiants::passe(compte.passe)); }
+    // The account's time limit passed while the dialogue was under way: it ends as when the
+    // server goes silent.
+    void expirer() { echecLiaison(LiaisonServeur::TexteSansReponse); }
 
-    QString TexteResultat() const { return m_texteResultat; }
-    // The count the dialogue read; 0 when it did not get one.
-    qint32 nombreMessages() const { return m_nombreMessages; }
-    // The dialogue ended with a count, not an error.
-    bool compteLu() const { return m_compteLu; }
+    const ResultatCompte &resultat() const { return m_resultat; }
+    QString TexteResultat() const { return m_resultat.texte; }
+    qint32 nombreMessages() const { return m_resultat.nombre; }
+    bool compteLu() const { return m_resultat.compteLu(); }
+    const EtatBoite &etatBoite() const { return m_resultat.etat; }
     // The dialogue ended because the server refused the bearer token.
     bool jetonRefuse() const { return m_jetonRefuse; }
-    const EtatBoite &etatBoite() const { return m_etatBoite; }
 
 Q_SIGNALS:
     // The dialogue has ended and the connection is closed.
@@ -71,12 +75,12 @@ protected:
     // The STARTTLS handshake asked through the connection has succeeded.
     virtual void chiffrementEtabli() = 0;
     // The connection failed or timed out; by default the dialogue ends with its text.
-    virtual void echecLiaison(const QString &texte) { terminer(texte); }
+    virtual void echecLiaison(const QString &texte);
     // The bytes of a user name or password as this protocol sends them; nothing when the text
     // cannot go on the wire.
     virtual std::optional<QByteArray> encoder(const QString &texte) const = 0;
 
-    void terminer(const QString &texte);
+    void terminer(const QString &texte, ResultatCompte::Erreur erreur = ResultatCompte::Erreur::Serveur);
     void terminerJetonRefuse();
     // The end with a count, and what else was learnt of the mailbox.
     void terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat = {});
@@ -93,6 +97,8 @@ protected:
     LiaisonServeur m_liaison;
 
 private:
+    void conclure(const ResultatCompte &resultat);
+
     quint16 m_portImpose = 0;
     ConnexionCompte::Securite m_securite = ConnexionCompte::Securite::Aucune;
     QByteArray m_utilisateur;
@@ -101,10 +107,7 @@ private:
     QString m_hote;
     quint16 m_port = 0;
     bool m_jetonRefuse = false;
-    QString m_texteResultat;
-    qint32 m_nombreMessages = 0;
-    bool m_compteLu = false;
-    EtatBoite m_etatBoite;
+    ResultatCompte m_resultat;
     bool m_nouveauxDemandes = false;
     bool m_enCours = false;
 };

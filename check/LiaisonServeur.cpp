@@ -15,6 +15,7 @@ const QByteArray FinDeLigne = "\r\n";
 
 const QString LiaisonServeur::TexteCertificatRefuse = QStringLiteral(" [ERREUR: certificat du serveur refusé]");
 const QString LiaisonServeur::TexteChiffrementImpossible = QStringLiteral(" [ERREUR: connexion sécurisée impossible]");
+const QString LiaisonServeur::TexteSansReponse = QStringLiteral(" [ERREUR: le serveur ne répond pas]");
 
 LiaisonServeur::LiaisonServeur(qsizetype longueurMaximaleLigne, QObject *parent)
     : QObject(parent)
@@ -23,7 +24,7 @@ LiaisonServeur::LiaisonServeur(qsizetype longueurMaximaleLigne, QObject *parent)
     m_delai.setSingleShot(true);
     m_delai.setInterval(DelaiMaximalParDefaut);
     connect(&m_delai, &QTimer::timeout, this,
-            [this] { echouer(QStringLiteral(" [ERREUR: le serveur ne répond pas]")); });
+            [this] { echouer(TexteSansReponse); });
 }
 
 LiaisonServeur::~LiaisonServeur() = default;

@@ -79,6 +79,8 @@ public:
     // The result texts of the secure connection's failures.
     static const QString TexteCertificatRefuse;
     static const QString TexteChiffrementImpossible;
+    // The time limit passed, or the server went silent.
+    static const QString TexteSansReponse;
 
 Q_SIGNALS:
     // One whole reply line, without its CR LF (or its LF alone).

@@ -33,17 +33,17 @@ constexpr qint64 PremiereDecisionMs = 1000;
 }
 
 Planificateur::Planificateur(ConnexionInternet &connexion, FichierComptes &comptes, Reglages &reglages,
-                             Trousseau &trousseau, QObject *parent)
+                             const FabriqueIdentifiants &identifiants, QObject *parent)
     : QObject(parent)
     , m_connexion(connexion)
     , m_comptes(comptes)
     , m_reglages(reglages)
-    , m_trousseau(trousseau)
-    , m_dialogue(new DialogueCompte(this))
+    , m_dialogue(new DialogueCompte(identifiants, this))
     , m_horloge([] { return QDateTime::currentMSecsSinceEpoch(); })
     , m_horlogeMonotone(horlogeMonotone)
     // Beside the account file, in a file of its own.
     , m_annonce(QFileInfo(comptes.chemin()).absoluteDir().filePath(QStringLiteral("nouveaux.json")))
+    , m_immediat(identifiants)
 {
     // Queued: the next account starts once the socket's own handler has returned, never inside it.
     connect(m_dialogue, &DialogueCompte::termine, this, &Planificateur::finDialogue, Qt::QueuedConnection);
@@ -250,7 +250,6 @@ void Planificateur::VerifierComptes()
     planifier();
     m_nouveauxSeulement = m_reglages.lire(CleReglage::NouveauxSeulement) == Oui;
     m_dialogue->setNouveauxDemandes(m_nouveauxSeulement);
-    m_dialogue->setTrousseau(m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
     m_annonce.debutCycle();
     m_lignes.clear();
     Q_EMIT listesVidees();
@@ -290,9 +289,11 @@ void Planificateur::verifierCompteSuivant()
 
 void Planificateur::finDialogue()
 {
-    const QString resultat = m_nouveauxSeulement ? m_annonce.resultat(m_compteCourant, *m_dialogue)
-                                                 : m_dialogue->TexteResultat();
-    ajouterLigne(m_sectionCourante, resultat, m_dialogue->nombreMessages());
+    const ResultatCompte &resultat = m_dialogue->resultat();
+    const QString texte = m_nouveauxSeulement ? m_annonce.resultat(m_compteCourant, resultat) : resultat.texte;
+    ajouterLigne(m_sectionCourante, texte, resultat.nombre);
+    if (resultat.compteLu())
+        m_immediat.compteLu(m_sectionCourante);
     verifierCompteSuivant();
 }
 
@@ -332,7 +333,7 @@ void Planificateur::finDecision()
 void Planificateur::suivreComptesImmediats()
 {
     if (m_verificationActive && m_reglages.lire(CleReglage::Immediat) == Oui)
-        m_immediat.suivre(m_comptes, m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
+        m_immediat.suivre(m_comptes);
     else
         m_immediat.arreter();
 }
@@ -348,8 +349,7 @@ void Planificateur::resultatImmediat(const QString &section)
     qint32 nouveaux = 0;
     QString resultat = surveillance.TexteResultat();
     if (surveillance.compteLu()) {
-        nouveaux = m_annonce.nouveauxImmediats(surveillance.compte(), surveillance.nombreMessages(),
-                                               surveillance.etatBoite());
+        nouveaux = m_annonce.nouveauxImmediats(surveillance.compte(), surveillance.resultat());
         if (m_reglages.lire(CleReglage::NouveauxSeulement) == Oui)
             resultat = AnnonceNouveaux::avecNouveaux(resultat, nouveaux);
         // What came before the connection opened was the periodic checks' to tell.

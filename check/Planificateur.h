@@ -12,9 +12,9 @@
 
 class ConnexionInternet;
 class DialogueCompte;
+class FabriqueIdentifiants;
 class Reglages;
 class SommeilEtReseau;
-class Trousseau;
 
 // The check scheduler and the check cycle. It keeps the moment the next decision is due and asks
 // for a single-shot timer set to it (attenteDemandee), whose handler is LancerVerification: nothing
@@ -26,8 +26,9 @@ class Planificateur : public QObject
     Q_OBJECT
 
 public:
+    // Every account, in the cycle and in the immediate mode, gets its credentials from `identifiants`.
     Planificateur(ConnexionInternet &connexion, FichierComptes &comptes, Reglages &reglages,
-                  Trousseau &trousseau, QObject *parent = nullptr);
+                  const FabriqueIdentifiants &identifiants, QObject *parent = nullptr);
     ~Planificateur() override;
 
     // Tests use a loopback server and a short dialogue limit.
@@ -135,7 +136,6 @@ private:
     ConnexionInternet &m_connexion;
     FichierComptes &m_comptes;
     Reglages &m_reglages;
-    Trousseau &m_trousseau;
     DialogueCompte *m_dialogue;
 
     bool m_verificationActive = true;

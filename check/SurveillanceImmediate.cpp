@@ -1,16 +1,19 @@
 #include "check/SurveillanceImmediate.h"
 
-#include "check/DialogueCompte.h"
+#include "auth/FabriqueIdentifiants.h"
 #include "check/DialogueImmediat.h"
+#include "check/SessionCompte.h"
 #include "check/TexteNombreMessages.h"
-#include "store/CleTrousseau.h"
 
 #include <algorithm>
 
-SurveillanceImmediate::SurveillanceImmediate(const Compte &compte, std::function<qint64()> horloge, QObject *parent)
+SurveillanceImmediate::SurveillanceImmediate(const Compte &compte, const FabriqueIdentifiants &identifiants,
+                                             std::function<qint64()> horloge, QObject *parent)
     : QObject(parent)
     , m_compte(compte)
+    , m_identifiants(identifiants)
     , m_horloge(std::move(horloge))
+    , m_delaiMaximal(LiaisonServeur::DelaiMaximalParDefaut)
 {
     m_minuterie.setSingleShot(true);
     connect(&m_minuterie, &QTimer::timeout, this, &SurveillanceImmediate::echeance);
@@ -23,31 +26,14 @@ SurveillanceImmediate::~SurveillanceImmediate()
 
 void SurveillanceImmediate::ouvrir()
 {
-    if (m_etat == Etat::SansIdle)
+    if (m_etat == Etat::SansIdle || m_etat == Etat::ApprobationPerdue)
         return;
     fermer();
     m_etat = Etat::Ouverture;
-    if (!m_trousseau || !m_compte.passe.isEmpty()) {
-        connecter(m_compte);
-        return;
-    }
-    m_demandePasse.lire(*m_trousseau, CleTrousseau(m_compte), [this](const Trousseau::Reponse &reponse) {
-        if (reponse.etat != Trousseau::Etat::Reussi) {
-            perdre(reponse.etat == Trousseau::Etat::Absent ? DialogueCompte::TextePasseAbsentDuTrousseau
-                                                           : DialogueCompte::TexteTrousseauInaccessible);
-            return;
-        }
-        Compte avecPasse = m_compte;
-        avecPasse.passe = reponse.secret;
-        connecter(avecPasse);
-    });
-}
-
-void SurveillanceImmediate::connecter(const Compte &compte)
-{
     auto *dialogue = new DialogueImmediat(this);
     m_dialogue = dialogue;
     dialogue->setPort(m_port);
+    dialogue->setDelaiMaximal(m_delaiMaximal);
     dialogue->liaison().setAutorites(m_autorites);
     connect(dialogue, &DialogueImmediat::nombreLu, this, &SurveillanceImmediate::nombreLu);
     connect(dialogue, &DialogueImmediat::veilleCommencee, this, [this] {
@@ -55,22 +41,39 @@ void SurveillanceImmediate::connecter(const Compte &compte)
         programmer();
     });
     connect(&dialogue->liaison(), &LiaisonServeur::ligneRecue, this, [this] { m_derniereActivite = m_horloge(); });
+    auto *session = new SessionCompte(this);
+    m_session = session;
+    session->setHorloge(m_horloge);
+    session->setDelaiMaximal(m_delaiMaximal);
     // Queued: the dialogue goes once its own handlers have returned.
-    connect(dialogue, &DialogueImmediat::termine, this, &SurveillanceImmediate::dialogueTermine, Qt::QueuedConnection);
+    connect(session, &SessionCompte::termine, this, &SurveillanceImmediate::sessionTerminee, Qt::QueuedConnection);
     m_derniereActivite = m_horloge();
-    dialogue->demarrer(compte);
+    // Each opening asks anew: a token in memory only while it lasts, the desktop's of the moment.
+    session->demarrer(m_compte, m_identifiants.creer(m_compte), *dialogue);
+}
+
+void SurveillanceImmediate::reprendre()
+{
+    if (m_etat != Etat::ApprobationPerdue)
+        return;
+    m_etat = Etat::Fermee;
+    ouvrir();
 }
 
 void SurveillanceImmediate::fermer()
 {
     m_minuterie.stop();
-    m_demandePasse.abandonner();
+    if (m_session) {
+        m_session->disconnect(this);
+        m_session->abandonner();
+        m_session->deleteLater();
+    }
     if (m_dialogue) {
         m_dialogue->disconnect(this);
         m_dialogue->liaison().fermer();
         m_dialogue->deleteLater();
     }
-    if (m_etat != Etat::SansIdle)
+    if (m_etat != Etat::SansIdle && m_etat != Etat::ApprobationPerdue)
         m_etat = Etat::Fermee;
 }
 
@@ -82,43 +85,45 @@ void SurveillanceImmediate::relire()
 
 void SurveillanceImmediate::nombreLu(qint32 nombre, const EtatBoite &etat)
 {
+    if (m_session)
+        m_session->leverDelai();
     m_premiereLecture = m_etat != Etat::Connectee;
     m_etat = Etat::Connectee;
     m_echecs = 0;
-    m_texteResultat = TexteNombreMessages::nonLus(nombre);
-    m_nombreMessages = nombre;
-    m_compteLu = true;
-    m_etatBoite = etat;
+    m_resultat = ResultatCompte::compte(TexteNombreMessages::nonLus(nombre), nombre, etat);
     programmer();
     Q_EMIT resultatChange();
 }
 
-void SurveillanceImmediate::dialogueTermine()
+void SurveillanceImmediate::sessionTerminee()
 {
-    if (!m_dialogue)
+    if (!m_session)
         return;
-    const bool sansIdle = m_dialogue->sansIdle();
-    const QString texte = m_dialogue->TexteResultat();
+    const bool sansIdle = m_session->dialogueParle() && m_dialogue && m_dialogue->sansIdle();
+    const ResultatCompte resultat = m_session->resultat();
     fermer();
     // Without IDLE the account stays with the periodic checks, which make its line.
-    if (sansIdle)
+    if (sansIdle) {
         m_etat = Etat::SansIdle;
-    else
-        perdre(texte);
+    } else if (resultat.erreur == ResultatCompte::Erreur::ApprobationPerdue) {
+        // Asking again could not help: the token endpoint is left alone until the user acts.
+        m_etat = Etat::ApprobationPerdue;
+        m_resultat = resultat;
+        Q_EMIT resultatChange();
+    } else {
+        perdre(resultat);
+    }
 }
 
 // The account's line shows why; the next attempt waits longer each time, up to the last wait.
-void SurveillanceImmediate::perdre(const QString &texte)
+void SurveillanceImmediate::perdre(const ResultatCompte &resultat)
 {
     fermer();
     const int rang = std::min<int>(m_echecs, int(std::size(AttentesMs)) - 1);
     ++m_echecs;
     m_etat = Etat::Attente;
     m_prochainEssai = m_horloge() + AttentesMs[rang];
-    m_texteResultat = texte;
-    m_nombreMessages = 0;
-    m_compteLu = false;
-    m_etatBoite = {};
+    m_resultat = resultat;
     programmer();
     Q_EMIT resultatChange();
 }
@@ -132,7 +137,7 @@ void SurveillanceImmediate::echeance()
     }
     if (m_etat == Etat::Connectee && m_dialogue) {
         if (maintenant - m_derniereActivite > SilenceMaximalMs) {
-            perdre(QStringLiteral(" [ERREUR: le serveur ne répond pas]"));
+            perdre(ResultatCompte::echec(ResultatCompte::Erreur::Delai, LiaisonServeur::TexteSansReponse));
             return;
         }
         if (m_dialogue->enVeille() && maintenant - m_debutVeille >= RenouvellementMs)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/DemandeTrousseau.h"
-#include "check/EtatBoite.h"
+#include "check/ResultatCompte.h"
+#include "check/SessionCompte.h"
 #include "store/FichierComptes.h"
 
 #include <QList>
@@ -13,11 +13,13 @@
 #include <functional>
 
 class DialogueImmediat;
-class Trousseau;
+class FabriqueIdentifiants;
 
-// The immediate mode's one connection for one IMAP account: it opens it, hears the counts it
-// reads, renews the IDLE before servers drop it, takes a silent connection for dead, and reopens
-// a lost one after a growing wait. Every moment comes from the injected clock; one timer is set
+// The immediate mode's one connection for one IMAP account: it opens it, signing in through the
+// account's credentials source at each opening (a fresh token, the desktop's credentials of the
+// moment) under the check's time limit, hears the counts it reads, renews the IDLE before servers
+// drop it, takes a silent connection for dead, and reopens a lost one after a growing wait. An
+// approval found gone stops the reopenings until the account changes (approved again). Every moment comes from the injected clock; one timer is set
 // to the next one due, and tests call its handler, echeance(), after moving the clock.
 class SurveillanceImmediate : public QObject
 {
@@ -41,64 +43,70 @@ public:
         Attente,
         // The server offers no IDLE: the periodic checks keep the account.
         SansIdle,
+        // The account's approval is gone: nothing is tried until the user approves again.
+        ApprobationPerdue,
     };
 
-    SurveillanceImmediate(const Compte &compte, std::function<qint64()> horloge, QObject *parent = nullptr);
+    SurveillanceImmediate(const Compte &compte, const FabriqueIdentifiants &identifiants,
+                          std::function<qint64()> horloge, QObject *parent = nullptr);
     ~SurveillanceImmediate() override;
 
     // Tests and benchmarks: see DialogueServeur and LiaisonServeur.
     void setPort(quint16 port) { m_port = port; }
     void setAutorites(const QList<QSslCertificate> &autorites) { m_autorites = autorites; }
-    // The keyring of the passwords that the account file leaves empty; none by default.
-    void setTrousseau(Trousseau *trousseau) { m_trousseau = trousseau; }
+    // The limit of one opening, from the question for credentials to the first count.
+    void setDelaiMaximal(int millisecondes) { m_delaiMaximal = millisecondes; }
 
     const Compte &compte() const { return m_compte; }
     Etat etat() const { return m_etat; }
-    // The last result: a count's text, or the error of the last attempt.
-    QString TexteResultat() const { return m_texteResultat; }
-    qint32 nombreMessages() const { return m_nombreMessages; }
-    bool compteLu() const { return m_compteLu; }
-    const EtatBoite &etatBoite() const { return m_etatBoite; }
+    // The last result: a count, or the error of the last attempt.
+    const ResultatCompte &resultat() const { return m_resultat; }
+    QString TexteResultat() const { return m_resultat.texte; }
+    qint32 nombreMessages() const { return m_resultat.nombre; }
+    bool compteLu() const { return m_resultat.compteLu(); }
+    const EtatBoite &etatBoite() const { return m_resultat.etat; }
     // The last count is the first one of its connection: what came before it is not news.
     bool premiereLecture() const { return m_premiereLecture; }
 
     // Opens the connection now, whatever the wait; a connection open is dropped first. An
-    // account whose server offers no IDLE is not asked again.
+    // account whose server offers no IDLE, or whose approval is gone, is not asked again.
     void ouvrir();
+    // A periodic check signed the account in again after its approval was found gone: the
+    // connection is tried anew.
+    void reprendre();
     void fermer();
     // The count is read again now on the open connection ("Vérifier").
     void relire();
     // The timer's handler: the IDLE renewed, a silent connection given up, a reopening.
     void echeance();
+    // The opening under way, for tests that move its limit's clock.
+    SessionCompte *session() const { return m_session; }
 
 Q_SIGNALS:
     // A count was read, or an attempt failed: the account's line changes.
     void resultatChange();
 
 private:
-    void connecter(const Compte &compte);
     void nombreLu(qint32 nombre, const EtatBoite &etat);
-    void dialogueTermine();
-    void perdre(const QString &texte);
+    void sessionTerminee();
+    void perdre(const ResultatCompte &resultat);
     void programmer();
 
     const Compte m_compte;
+    const FabriqueIdentifiants &m_identifiants;
     std::function<qint64()> m_horloge;
     quint16 m_port = 0;
+    int m_delaiMaximal;
     QList<QSslCertificate> m_autorites;
-    Trousseau *m_trousseau = nullptr;
-    DemandeTrousseau m_demandePasse;
     // Made anew for each attempt: nothing of a lost connection carries over.
     QPointer<DialogueImmediat> m_dialogue;
+    QPointer<SessionCompte> m_session;
     QTimer m_minuterie;
     Etat m_etat = Etat::Fermee;
     qint64 m_derniereActivite = 0;
     qint64 m_debutVeille = 0;
     qint64 m_prochainEssai = 0;
     int m_echecs = 0;
-    QString m_texteResultat;
-    qint32 m_nombreMessages = 0;
-    bool m_compteLu = false;
-    EtatBoite m_etatBoite;
+    ResultatCompte m_resultat;
     bool m_premiereLecture = false;
 };

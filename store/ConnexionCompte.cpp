@@ -23,6 +23,9 @@ bool chiffresSeulement(const QString &texte)
 
 }
 
+const QString ConnexionCompte::TexteReglageIncorrect =
+    QStringLiteral(" [ERREUR: réglage de sécurité ou port incorrect]");
+
 std::optional<ConnexionCompte> ConnexionCompte::lire(const Compte &compte)
 {
     const auto protocole = lireProtocole(compte.protocole);

@@ -32,6 +32,8 @@ struct ConnexionCompte
     // hexadecimal digits, or a token to send in clear. Such an account must get no connection at
     // all, never a clear one.
     static std::optional<ConnexionCompte> lire(const Compte &compte);
+    // The account's line when lire() finds nothing.
+    static const QString TexteReglageIncorrect;
 
     // "" (a file written before IMAP existed) is POP3.
     static std::optional<Protocole> lireProtocole(const QString &valeur);

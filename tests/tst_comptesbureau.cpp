@@ -30,7 +30,7 @@ private Q_SLOTS:
 
 private:
     // For the server and user the account file would name: those the service gives, by default.
-    IdentifiantsObtenus demander(IdentifiantsBureau &source, const QString &identifiant,
+    Identifiants demander(IdentifiantsBureau &source, const QString &identifiant,
                                  const QString &hote = QString(), const QString &utilisateur = QString());
 
     std::unique_ptr<ServiceBureauTest> m_service;
@@ -59,17 +59,17 @@ void TestComptesBureau::cleanup()
     m_service.reset();
 }
 
-IdentifiantsObtenus TestComptesBureau::demander(IdentifiantsBureau &source, const QString &identifiant,
+Identifiants TestComptesBureau::demander(IdentifiantsBureau &source, const QString &identifiant,
                                                 const QString &hote, const QString &utilisateur)
 {
     const bool google = identifiant == Google;
-    IdentifiantsObtenus obtenus;
+    Identifiants obtenus;
     int reponses = 0;
     source.demander(identifiant,
                     hote.isEmpty() ? (google ? QStringLiteral("imap.gmail.com") : QStringLiteral("127.0.0.1")) : hote,
                     utilisateur.isEmpty() ? (google ? QStringLiteral("jean.dupont@gmail.com") : QStringLiteral("trois"))
                                           : utilisateur,
-                    [&](const IdentifiantsObtenus &recus) {
+                    [&](const Identifiants &recus) {
         obtenus = recus;
         ++reponses;
     });
@@ -128,7 +128,7 @@ void TestComptesBureau::identifiants_data()
     QTest::addColumn<QString>("utilisateur");
     QTest::addColumn<int>("genre");
     QTest::addColumn<QString>("attendu");
-    using Genre = IdentifiantsObtenus::Genre;
+    using Genre = Identifiants::Genre;
     QTest::newRow("jeton") << Google << "" << "" << "" << int(Genre::JetonAcces) << "ya29.jeton-d-essai";
     QTest::newRow("mot de passe") << Imap << "" << "" << "" << int(Genre::Passe) << "passe-trois";
     QTest::newRow("identifiant inconnu") << "account_0" << "" << "" << "" << int(Genre::Erreur)
@@ -159,11 +159,11 @@ void TestComptesBureau::identifiants()
     if (!panne.isEmpty())
         QVERIFY(m_service->appeler(panne, identifiant));
     IdentifiantsBureau source;
-    const IdentifiantsObtenus obtenus = demander(source, identifiant, hote, utilisateur);
+    const Identifiants obtenus = demander(source, identifiant, hote, utilisateur);
     QCOMPARE(int(obtenus.genre), genre);
-    QCOMPARE(genre == int(IdentifiantsObtenus::Genre::Erreur) ? obtenus.texteErreur : obtenus.secret, attendu);
+    QCOMPARE(genre == int(Identifiants::Genre::Erreur) ? obtenus.texteErreur : obtenus.secret, attendu);
     // Fresh credentials are asked for before each one is given.
-    if (genre != int(IdentifiantsObtenus::Genre::Erreur))
+    if (genre != int(Identifiants::Genre::Erreur))
         QCOMPARE(m_service->nombreAppels(identifiant, QStringLiteral("EnsureCredentials")), 1);
 }
 
@@ -171,8 +171,8 @@ void TestComptesBureau::serviceParti()
 {
     m_service->arreter();
     IdentifiantsBureau source;
-    const IdentifiantsObtenus obtenus = demander(source, Imap);
-    QCOMPARE(obtenus.genre, IdentifiantsObtenus::Genre::Erreur);
+    const Identifiants obtenus = demander(source, Imap);
+    QCOMPARE(obtenus.genre, Identifiants::Genre::Erreur);
     QCOMPARE(obtenus.texteErreur, IdentifiantsBureau::TexteInaccessibles);
 
     ComptesBureau comptes;
@@ -191,9 +191,9 @@ void TestComptesBureau::serviceMuet()
     IdentifiantsBureau source;
     source.setDelaiMaximal(200);
     int reponses = 0;
-    IdentifiantsObtenus obtenus;
+    Identifiants obtenus;
     source.demander(Google, QStringLiteral("imap.gmail.com"), QStringLiteral("jean.dupont@gmail.com"),
-                    [&](const IdentifiantsObtenus &recus) {
+                    [&](const Identifiants &recus) {
         obtenus = recus;
         ++reponses;
     });

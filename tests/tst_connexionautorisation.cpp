@@ -1,3 +1,4 @@
+#include "auth/FabriqueIdentifiants.h"
 #include "auth/JetonsOAuth2.h"
 #include "check/DialogueCompte.h"
 #include "check/MessagesSasl.h"
@@ -150,13 +151,12 @@ QString TestConnexionAutorisation::ecrireCompte(const QString &protocole, const 
 
 QString TestConnexionAutorisation::verifier(quint16 port, int delai)
 {
-    DialogueCompte dialogue;
-    dialogue.setJetons(m_jetons.get());
+    m_env->reglages.ecrire(CleReglage::Trousseau, m_avecTrousseau ? QStringLiteral("1") : QStringLiteral("0"));
+    const FabriqueIdentifiants identifiants(m_env->reglages, m_env->trousseau, m_jetons.get());
+    DialogueCompte dialogue(identifiants);
     dialogue.setAutorites(m_autorite);
     dialogue.setPort(port);
     dialogue.setDelaiMaximal(delai);
-    if (m_avecTrousseau)
-        dialogue.setTrousseau(&m_env->trousseau);
     QSignalSpy termine(&dialogue, &DialogueCompte::termine);
     dialogue.demarrer(m_env->comptes.compte(QStringLiteral("Essai")));
     if (termine.isEmpty() && !termine.wait(20000))

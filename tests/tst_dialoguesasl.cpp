@@ -26,8 +26,8 @@ private Q_SLOTS:
     void pop3MessageLong();
     void utilisateurEnUtf8();
     void capacitesEnClairIgnorees();
-    void jetonSeulementPourLAutorisation_data();
-    void jetonSeulementPourLAutorisation();
+    void jetonJamaisEnClair_data();
+    void jetonJamaisEnClair();
 
 private:
     // Runs one dialogue with the token to its end, against a server that speaks TLS from the first
@@ -60,7 +60,7 @@ bool TestDialogueSasl::jouer(DialogueServeur &dialogue, ServeurPop3Scripte &serv
     Compte compte{QStringLiteral("Essai"), QStringLiteral("127.0.0.1"), utilisateur, QString(), {},
                   CleCompte::Oui, securite, QStringLiteral("993"), {}, protocole};
     compte.authentification = QStringLiteral("OAUTH2");
-    dialogue.demarrerAvecJeton(compte, QString::fromLatin1(jeton));
+    dialogue.demarrer(compte, Identifiants::jeton(QString::fromLatin1(jeton)));
     return termine.count() == 1 || termine.wait(10000);
 }
 
@@ -215,19 +215,19 @@ void TestDialogueSasl::capacitesEnClairIgnorees()
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: serveur momentanément indisponible]"));
 }
 
-// A token goes only to an account that signs in by authorization, which never goes in clear; and
-// such an account never falls back to a password.
-void TestDialogueSasl::jetonSeulementPourLAutorisation_data()
+// A token never goes in clear, whatever account it is given for: nothing is even connected.
+void TestDialogueSasl::jetonJamaisEnClair_data()
 {
     QTest::addColumn<QString>("authentification");
     QTest::addColumn<QString>("securite");
     QTest::addColumn<bool>("avecJeton");
-    QTest::newRow("jeton en clair") << "OAUTH2" << "AUCUNE" << true;
-    QTest::newRow("jeton pour un compte à mot de passe") << "PASSE" << "SSL" << true;
-    QTest::newRow("autorisation sans jeton") << "OAUTH2" << "SSL" << false;
+    QTest::newRow("autorisation en clair") << "OAUTH2" << "AUCUNE" << true;
+    QTest::newRow("compte du bureau en clair") << "BUREAU" << "AUCUNE" << true;
+    QTest::newRow("compte à mot de passe en clair") << "PASSE" << "AUCUNE" << true;
+    QTest::newRow("identifiants manquants") << "PASSE" << "SSL" << false;
 }
 
-void TestDialogueSasl::jetonSeulementPourLAutorisation()
+void TestDialogueSasl::jetonJamaisEnClair()
 {
     QFETCH(QString, authentification);
     QFETCH(QString, securite);
@@ -239,9 +239,10 @@ void TestDialogueSasl::jetonSeulementPourLAutorisation()
     Compte compte{QStringLiteral("Essai"), QStringLiteral("127.0.0.1"), QStringLiteral("trois"), QStringLiteral("passe"),
                   {}, CleCompte::Oui, securite, QString(), {}, QStringLiteral("POP3")};
     compte.authentification = authentification;
-    dialogue.demarrerAvecJeton(compte, avecJeton ? QString::fromLatin1(Jeton) : QString());
+    dialogue.demarrer(compte, avecJeton ? Identifiants::jeton(QString::fromLatin1(Jeton))
+                                        : Identifiants::erreur(QStringLiteral(" [ERREUR: trousseau inaccessible]")));
     QCOMPARE(termine.count(), 1);
-    QCOMPARE(dialogue.TexteResultat(), DialogueServeur::TexteReglageIncorrect);
+    QCOMPARE(dialogue.TexteResultat(), ConnexionCompte::TexteReglageIncorrect);
     QCOMPARE(serveur.nombreConnexions(), 0);
 }
 

@@ -68,7 +68,7 @@ struct TestImmediatReel::Programme
 
     qint64 temps = 1000000;
     EnvironnementTest env;
-    Planificateur planificateur{env.connexion, env.comptes, env.reglages, env.trousseau};
+    Planificateur planificateur{env.connexion, env.comptes, env.reglages, env.identifiants};
     QStringList lignes;
 };
 

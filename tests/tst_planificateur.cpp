@@ -159,7 +159,7 @@ struct Banc
     qint64 mur = 1700000000000;
     EnvironnementTest env;
     ServeurPop3Scripte serveur;
-    Planificateur planificateur{env.connexion, env.comptes, env.reglages, env.trousseau};
+    Planificateur planificateur{env.connexion, env.comptes, env.reglages, env.identifiants};
     Journal journal{planificateur};
 };
 

@@ -141,7 +141,7 @@ url=
 verification=OUI
 )");
 
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.trousseau);
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.identifiants);
     planificateur.dialogue().setPort(m_dovecot.port);
     QStringList lignes, adresses;
     connect(&planificateur, &Planificateur::ligneAjoutee, this, [&](const QString &ligne, const QString &adresse) {

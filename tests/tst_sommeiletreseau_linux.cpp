@@ -172,7 +172,7 @@ void TestSommeilEtReseau::sansService()
 
     // The scheduler then watches for a sleep itself, once a minute.
     EnvironnementTest env;
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.trousseau);
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.identifiants);
     QSignalSpy attentes(&planificateur, &Planificateur::attenteDemandee);
     planificateur.suivre(systeme);
     planificateur.LancerVerification();
@@ -235,7 +235,7 @@ void TestSommeilEtReseau::reveilEtReseauEnsemble()
     QVERIFY(systeme.sommeilSuivi() && systeme.reseauSuivi());
 
     EnvironnementTest env;
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.trousseau);
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages, env.identifiants);
     qint64 temps = 0;
     planificateur.setHorlogeMonotone([&temps] { return temps; });
     env.connexion.configuree = false;

@@ -1,12 +1,15 @@
-#include "check/DialogueCompte.h"
+#include "auth/FabriqueIdentifiants.h"
+#include "auth/SourceTrousseau.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/CleTrousseau.h"
+#include "store/Reglages.h"
 #include "tests/support/FauxTrousseau.h"
 #include "tests/support/ScriptsImmediats.h"
 #include "tests/support/ServeurPop3Scripte.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // One account's connection in the immediate mode, its clock moved by hand: the IDLE renewed when
@@ -44,13 +47,23 @@ Compte compte(quint16 port)
 
 using Etat = SurveillanceImmediate::Etat;
 
+// The credentials as the program finds them; the keyring counts once the settings say so.
+struct Sources
+{
+    QTemporaryDir dossier;
+    Reglages reglages{dossier.filePath(QStringLiteral("reglages.ini"))};
+    FauxTrousseau trousseau;
+    FabriqueIdentifiants identifiants{reglages, trousseau};
+};
+
 }
 
 void TestSurveillanceImmediate::renouvellement()
 {
     ServeurPop3Scripte serveur({ouverture() + QStringLiteral("C: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 1, 10)});
     qint64 temps = 1000000;
-    SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
+    Sources sources;
+    SurveillanceImmediate surveillance(compte(serveur.port()), sources.identifiants, [&temps] { return temps; });
     QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
     surveillance.ouvrir();
     QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Connectee, 10000);
@@ -77,7 +90,8 @@ void TestSurveillanceImmediate::serveurMuet()
 {
     ServeurPop3Scripte serveur({ouverture() + QStringLiteral("C: DONE"), ouverture(3)});
     qint64 temps = 1000000;
-    SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
+    Sources sources;
+    SurveillanceImmediate surveillance(compte(serveur.port()), sources.identifiants, [&temps] { return temps; });
     surveillance.ouvrir();
     QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Connectee, 10000);
     QTRY_VERIFY(serveur.recu(0).endsWith("a5 IDLE\r\n"));
@@ -112,7 +126,8 @@ void TestSurveillanceImmediate::attentesCroissantes()
     ferme.close();
 
     qint64 temps = 1000000;
-    SurveillanceImmediate surveillance(compte(port), [&temps] { return temps; });
+    Sources sources;
+    SurveillanceImmediate surveillance(compte(port), sources.identifiants, [&temps] { return temps; });
     QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
     surveillance.ouvrir();
     QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
@@ -141,7 +156,8 @@ void TestSurveillanceImmediate::sansIdle()
                                                             QStringLiteral("IMAP4rev1"))
                                 + QStringLiteral("C: a3 LOGOUT\nS: a3 OK")});
     qint64 temps = 1000000;
-    SurveillanceImmediate surveillance(compte(serveur.port()), [&temps] { return temps; });
+    Sources sources;
+    SurveillanceImmediate surveillance(compte(serveur.port()), sources.identifiants, [&temps] { return temps; });
     QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
     surveillance.ouvrir();
     QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::SansIdle, 10000);
@@ -162,8 +178,8 @@ void TestSurveillanceImmediate::passeDuTrousseau_data()
     QTest::addColumn<QString>("texte");
 
     QTest::newRow("passe lu") << true << QString() << " [1 message non lu]";
-    QTest::newRow("passe absent") << false << QString() << DialogueCompte::TextePasseAbsentDuTrousseau;
-    QTest::newRow("trousseau verrouillé") << true << "verrouillé" << DialogueCompte::TexteTrousseauInaccessible;
+    QTest::newRow("passe absent") << false << QString() << SourceTrousseau::TextePasseAbsent;
+    QTest::newRow("trousseau verrouillé") << true << "verrouillé" << SourceTrousseau::TexteTrousseauInaccessible;
 }
 
 // An account without a password in the file logs in with the keyring's; without one nothing is
@@ -177,13 +193,13 @@ void TestSurveillanceImmediate::passeDuTrousseau()
     ServeurPop3Scripte serveur({ouverture()});
     Compte sansPasse = compte(serveur.port());
     sansPasse.passe.clear();
-    FauxTrousseau trousseau;
+    Sources sources;
+    sources.reglages.ecrire(CleReglage::Trousseau, QStringLiteral("1"));
     if (present)
-        trousseau.entrees.insert(CleTrousseau(sansPasse), QStringLiteral("secret"));
-    trousseau.panne = panne;
+        sources.trousseau.entrees.insert(CleTrousseau(sansPasse), QStringLiteral("secret"));
+    sources.trousseau.panne = panne;
     qint64 temps = 1000000;
-    SurveillanceImmediate surveillance(sansPasse, [&temps] { return temps; });
-    surveillance.setTrousseau(&trousseau);
+    SurveillanceImmediate surveillance(sansPasse, sources.identifiants, [&temps] { return temps; });
     QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
     surveillance.ouvrir();
 

@@ -187,7 +187,7 @@ void TestVerificationBureau::serviceMuet()
 
     EnvironnementTest env;
     env.ecrireComptes(comptes());
-    DialogueCompte dialogue;
+    DialogueCompte dialogue(env.identifiants);
     dialogue.setDelaiMaximal(300);
     QSignalSpy fin(&dialogue, &DialogueCompte::termine);
     dialogue.demarrer(env.comptes.compte(QStringLiteral("Perso")));

@@ -1,5 +1,6 @@
 #include "tests/support/CycleUnique.h"
 
+#include "auth/FabriqueIdentifiants.h"
 #include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
 #include "tests/support/EnvironnementTest.h"
@@ -8,7 +9,8 @@
 
 CycleUnique verifierUneFois(EnvironnementTest &env, Trousseau &trousseau, const QList<QSslCertificate> &autorites)
 {
-    Planificateur planificateur(env.connexion, env.comptes, env.reglages, trousseau);
+    const FabriqueIdentifiants identifiants(env.reglages, trousseau);
+    Planificateur planificateur(env.connexion, env.comptes, env.reglages, identifiants);
     planificateur.dialogue().setAutorites(autorites);
     CycleUnique cycle;
     QObject::connect(&planificateur, &Planificateur::ligneAjoutee,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Services.h"
+#include "auth/FabriqueIdentifiants.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "tests/support/Factices.h"
@@ -39,4 +40,6 @@ public:
     Reglages reglages;
     FichierComptes comptes;
     Services services;
+    // Without a token memory: tests of authorizations make their own factory.
+    FabriqueIdentifiants identifiants{reglages, trousseau};
 };

@@ -94,7 +94,8 @@ frmMail::frmMail(Services &services, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                           | Qt::X11BypassWindowManagerHint)
     , m_services(services)
-    , m_planificateur(services.connexion(), services.comptes(), services.reglages(), services.trousseau())
+    , m_identifiants(services.reglages(), services.trousseau(), services.jetons())
+    , m_planificateur(services.connexion(), services.comptes(), services.reglages(), m_identifiants)
     , m_glissement(Largeur)
     , Timer1(this)
     , Timer2(this)
@@ -249,7 +250,6 @@ void frmMail::construireCadre(int index, const QString &explication, const QStri
 
 void frmMail::connecterPlanificateur()
 {
-    m_planificateur.dialogue().setJetons(m_services.jetons());
     connect(&m_planificateur, &Planificateur::listesVidees, this, &frmMail::viderListes);
     connect(&m_planificateur, &Planificateur::ligneAjoutee, this, &frmMail::ajouterLigne);
     connect(&m_planificateur, &Planificateur::cadresMasques, this, &frmMail::masquerCadres);

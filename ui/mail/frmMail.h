@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ActionProgramme.h"
+#include "auth/FabriqueIdentifiants.h"
 #include "check/Planificateur.h"
 #include "ui/mail/Glissement.h"
 
@@ -95,6 +96,7 @@ private:
     int largeurEcran() const;
 
     Services &m_services;
+    FabriqueIdentifiants m_identifiants;
     Planificateur m_planificateur;
     Glissement m_glissement;
     // Named children, so that tests can hold the real clock still and call the handlers.

@@ -139,7 +139,8 @@ QString sansCrochets(const QString &resultat)
 PageComptes::PageComptes(Services &services, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
-    , m_essai(new DialogueCompte(this))
+    , m_identifiants(services.reglages(), services.trousseau(), services.jetons())
+    , m_essai(new DialogueCompte(m_identifiants, this))
     , m_demandeTrousseau(new DemandeTrousseau(this))
 {
     construire();
@@ -197,7 +198,6 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     // Queued: the result is read once the socket's own signals have returned, and never by a
     // page that is gone.
     connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
-    m_essai->setJetons(m_services.jetons());
 }
 
 PageComptes::~PageComptes()
@@ -907,7 +907,6 @@ void PageComptes::lancerEssai(const Compte &compte)
     m_essaiEnCours = true;
     txtComptes_Change();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_essai->setTrousseau(trousseauActif() ? &m_services.trousseau() : nullptr);
     m_essai->demarrer(compte);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/FabriqueIdentifiants.h"
 #include "auth/ParametresOAuth2.h"
 #include "store/ConnexionCompte.h"
 #include "store/FichierComptes.h"
@@ -188,6 +189,8 @@ private:
         QString serveur;
         QString empreinte;
     } m_confiance;
+    // Where the test finds the credentials of the values typed, as the checks do.
+    FabriqueIdentifiants m_identifiants;
     // The test of the values typed; a child, so that closing the window abandons it.
     DialogueCompte *m_essai;
     // The account of the test under way or just ended: the boxes may change meanwhile.

@@ -1,0 +1,63 @@
+#include "auth/FabriqueIdentifiants.h"
+
+#include "auth/SourceBureau.h"
+#include "auth/SourceEnErreur.h"
+#include "auth/SourceFichier.h"
+#include "auth/SourceJetonOAuth2.h"
+#include "auth/SourceTrousseau.h"
+#include "store/CleTrousseau.h"
+#include "store/ConnexionCompte.h"
+#include "store/FichierComptes.h"
+#include "store/Reglages.h"
+
+const QString FabriqueIdentifiants::TexteAuthentificationInconnue =
+    QStringLiteral(" [ERREUR: authentification inconnue]");
+const QString FabriqueIdentifiants::TexteAutorisationIndisponible =
+    QStringLiteral(" [ERREUR: connexion par autorisation indisponible]");
+const QString FabriqueIdentifiants::TexteCompteNonConnecte =
+    QStringLiteral(" [ERREUR: compte pas encore connecté, utilisez « Se connecter… »]");
+
+FabriqueIdentifiants::FabriqueIdentifiants(const Reglages &reglages, Trousseau &trousseau, JetonsOAuth2 *jetons)
+    : m_reglages(reglages)
+    , m_trousseau(trousseau)
+    , m_jetons(jetons)
+{
+}
+
+std::unique_ptr<SourceIdentifiants> FabriqueIdentifiants::creer(const Compte &compte) const
+{
+    using Authentification = ConnexionCompte::Authentification;
+    const auto authentification = ConnexionCompte::lireAuthentification(compte.authentification);
+    if (!authentification)
+        return std::make_unique<SourceEnErreur>(TexteAuthentificationInconnue, Identifiants::Echec::Reglage);
+    if (*authentification == Authentification::Passe)
+        return secretEnregistre(compte.passe, CleTrousseau(compte), SourceTrousseau::TextePasseAbsent);
+    // Nothing is asked of a service for an account that could not use what it gives.
+    if (!ConnexionCompte::lire(compte))
+        return std::make_unique<SourceEnErreur>(ConnexionCompte::TexteReglageIncorrect, Identifiants::Echec::Reglage);
+    if (*authentification == Authentification::Bureau)
+        return std::make_unique<SourceBureau>(compte);
+    if (!m_jetons)
+        return std::make_unique<SourceEnErreur>(TexteAutorisationIndisponible, Identifiants::Echec::Reglage);
+    Trousseau *trousseau = trousseauUtilise();
+    if (!trousseau && compte.jeton.isEmpty())
+        return std::make_unique<SourceEnErreur>(TexteCompteNonConnecte, Identifiants::Echec::ApprobationPerdue);
+    return std::make_unique<SourceJetonOAuth2>(
+        compte, secretEnregistre(compte.jeton, CleJetonTrousseau(compte), SourceTrousseau::TexteJetonAbsent),
+        compte.jeton.isEmpty() ? trousseau : nullptr, *m_jetons);
+}
+
+std::unique_ptr<SourceIdentifiants> FabriqueIdentifiants::secretEnregistre(const QString &valeurDuFichier,
+                                                                             const QString &cle,
+                                                                             const QString &texteAbsent) const
+{
+    Trousseau *trousseau = trousseauUtilise();
+    if (!trousseau || !valeurDuFichier.isEmpty())
+        return std::make_unique<SourceFichier>(valeurDuFichier);
+    return std::make_unique<SourceTrousseau>(*trousseau, cle, texteAbsent);
+}
+
+Trousseau *FabriqueIdentifiants::trousseauUtilise() const
+{
+    return m_reglages.lire(CleReglage::Trousseau) == QLatin1String("1") ? &m_trousseau : nullptr;
+}
