@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace ControlesPage {
@@ -30,6 +31,25 @@ QLabel *ajouterLibelle(QWidget *page, const QString &texte, int gauche, int haut
     auto *libelle = new QLabel(texte, page);
     Twips::placer(libelle, gauche, haut, largeur, hauteur);
     return libelle;
+}
+
+QLabel *ajouterNote(QWidget *page, int gauche, int haut, int largeur, int hauteur)
+{
+    QLabel *note = ajouterLibelle(page, QString(), gauche, haut, largeur, hauteur);
+    QFont petite = Tahoma(6.75);
+    // The note must fit before the next control even in the wider fonts that stand in for Tahoma.
+    petite.setStretch(QFont::Condensed);
+    note->setFont(petite);
+    return note;
+}
+
+QLineEdit *ajouterZone(QWidget *page, const QString &infobulle, int gauche, int haut, int largeur,
+                       int hauteur)
+{
+    auto *zone = new QLineEdit(page);
+    zone->setToolTip(infobulle);
+    Twips::placer(zone, gauche, haut, largeur, hauteur);
+    return zone;
 }
 
 QPushButton *ajouterBouton(QWidget *page, const QString &texte, const QString &infobulle,

@@ -4,6 +4,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -15,6 +16,10 @@ void ajouterEnTete(QWidget *page, const QString &titre, int largeurTitre, int fi
 // A horizontal separator at Y `haut`, from X `debut` to X `fin`.
 void ajouterLigne(QWidget *page, int haut, int debut, int fin);
 QLabel *ajouterLibelle(QWidget *page, const QString &texte, int gauche, int haut, int largeur,
+                       int hauteur);
+// A line under a box, empty until set, in a small condensed font.
+QLabel *ajouterNote(QWidget *page, int gauche, int haut, int largeur, int hauteur);
+QLineEdit *ajouterZone(QWidget *page, const QString &infobulle, int gauche, int haut, int largeur,
                        int hauteur);
 // A push button with the hand cursor; Enter in a text box never presses it.
 QPushButton *ajouterBouton(QWidget *page, const QString &texte, const QString &infobulle,

@@ -1,34 +1,27 @@
 #include "ui/options/PageComptes.h"
 
-#include "store/DemandeTrousseau.h"
 #include "app/Dialogues.h"
 #include "app/FiltreClic.h"
-#include "app/Polices.h"
 #include "app/Services.h"
 #include "app/Twips.h"
-#include "auth/IdentifiantsApplication.h"
-#include "auth/JetonsOAuth2.h"
 #include "auth/ComptesBureau.h"
-#include "check/DialogueCompte.h"
-#include "discover/Fournisseurs.h"
-#include "store/CleTrousseau.h"
-#include "store/Reglages.h"
+#include "auth/SecretsCompte.h"
+#include "store/ConnexionCompte.h"
 #include "store/Windows1252.h"
 #include "ui/options/ChoixCompteBureau.h"
+#include "ui/options/ConnexionParAutorisation.h"
+#include "ui/options/ConnexionParPasse.h"
 #include "ui/options/ControlesPage.h"
-#include "ui/options/DescriptionCertificat.h"
-#include "ui/options/DialogueAutorisation.h"
 #include "ui/options/EchecsEcriture.h"
+#include "ui/options/EssaiCompte.h"
 #include "ui/options/RechercheCompte.h"
+#include "ui/options/ZoneConnexion.h"
+#include "ui/options/ZoneServeur.h"
 #include "ui/options/ZoneTexte.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QCryptographicHash>
 #include <QEvent>
-#include <QHostAddress>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,12 +33,6 @@ namespace {
 const QString ExempleAdresse = QStringLiteral("jean.dupont@exemple.fr");
 const QString FinDeLigne = QStringLiteral("\r\n");
 const QString UrlIncorrecte = QStringLiteral("L' URL associée au compte est incorrecte.");
-const QString DebutErreur = QStringLiteral(" [ERREUR");
-// The account signs in by authorization.
-bool autorise(const Compte &compte)
-{
-    return ConnexionCompte::lireAuthentification(compte.authentification) == ConnexionCompte::Authentification::OAuth2;
-}
 // What the clear-text question asks before adding or modifying.
 const QString Enregistrer = QStringLiteral("enregistrer");
 
@@ -55,56 +42,7 @@ const std::array<QString, 5> NomsChamps = {
     QStringLiteral("Mot de passe"), QStringLiteral("URL associée"),
 };
 
-using Protocole = ConnexionCompte::Protocole;
-using Securite = ConnexionCompte::Securite;
-
-// The protocol drop-down's items, in their order, with the example server each one shows.
-struct ModeProtocole
-{
-    QString texte;
-    Protocole protocole;
-    QString exempleServeur;
-    // As "Vous devez spécifier un serveur pop ..." names it.
-    QString nomDansLesMessages;
-};
-const std::array<ModeProtocole, 2> ModesProtocole = {{
-    {QStringLiteral("POP3"), Protocole::Pop3, QStringLiteral("pop.exemple.fr"), QStringLiteral("pop")},
-    {QStringLiteral("IMAP"), Protocole::Imap, QStringLiteral("imap.exemple.fr"), QStringLiteral("imap")},
-}};
-
-// The security drop-down's items, in their order.
-const std::array<std::pair<QString, Securite>, 3> ModesSecurite = {{
-    {QStringLiteral("SSL/TLS"), Securite::Ssl},
-    {QStringLiteral("STARTTLS"), Securite::StartTls},
-    {QStringLiteral("Aucune"), Securite::Aucune},
-}};
-
-const ModeProtocole &modeDe(std::optional<Protocole> protocole)
-{
-    return ModesProtocole[protocole == Protocole::Imap ? 1 : 0];
-}
-
-QString portHabituel(Protocole protocole, Securite securite)
-{
-    return QString::number(ConnexionCompte::portParDefaut(protocole, securite));
-}
-
-// The port that some protocol and security use by default: the user did not choose it.
-bool portHabituelQuelconque(const QString &port)
-{
-    return std::any_of(ModesProtocole.cbegin(), ModesProtocole.cend(), [&port](const ModeProtocole &protocole) {
-        return std::any_of(ModesSecurite.cbegin(), ModesSecurite.cend(), [&](const auto &securite) {
-            return port == portHabituel(protocole.protocole, securite.second);
-        });
-    });
-}
-
-// A password sent in clear to this machine never crosses a network.
-bool serveurDeCetteMachine(const QString &serveur)
-{
-    return serveur.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
-           || QHostAddress(serveur).isLoopback();
-}
+using Authentification = ConnexionCompte::Authentification;
 
 // The keys that adding and modifying write, in this order. The check flag is written only when
 // set: modifying an account leaves the user's choice alone.
@@ -123,25 +61,12 @@ QList<std::pair<QString, QString>> valeursAEcrire(const Compte &compte)
     return valeurs;
 }
 
-// " [3 messages reçus]" or " [ERREUR: ...]" as a sentence shows it.
-QString sansCrochets(const QString &resultat)
-{
-    QString texte = resultat;
-    if (texte.startsWith(QStringLiteral(" [")))
-        texte.remove(0, 2);
-    if (texte.endsWith(QLatin1Char(']')))
-        texte.chop(1);
-    return texte;
-}
-
 }
 
 PageComptes::PageComptes(Services &services, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
-    , m_identifiants(services.reglages(), services.trousseau(), services.jetons())
-    , m_essai(new DialogueCompte(m_identifiants, this))
-    , m_demandeTrousseau(new DemandeTrousseau(this))
+    , m_secrets(new SecretsCompte(services.reglages(), services.trousseau(), services.jetons(), this))
 {
     construire();
     connect(lstComptes, &QListWidget::currentRowChanged, this, &PageComptes::lstComptes_Click);
@@ -158,14 +83,9 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     }
     connect(cmdSupprimerURL, &QPushButton::clicked, this, &PageComptes::cmdSupprimerURL_Click);
     cmdSupprimerURL->setEnabled(false);
-    connect(cboSecurite, &QComboBox::currentIndexChanged, this, &PageComptes::cboSecurite_Click);
-    connect(cboProtocole, &QComboBox::currentIndexChanged, this, &PageComptes::cboProtocole_Click);
     connect(cmdTester, &QPushButton::clicked, this, &PageComptes::cmdTester_Click);
-    cmdTester->setEnabled(false);
-    connect(cmdConnecter, &QPushButton::clicked, this, &PageComptes::cmdConnecter_Click);
-    cmdConnecter->setEnabled(false);
     const auto remplir = [this](const ReglageTrouve &reglage) {
-        afficherConnexion(reglage.protocole, reglage.securite, QString::number(reglage.port));
+        zoneServeur->afficher(reglage.protocole, reglage.securite, QString::number(reglage.port));
         ZoneTexte::ecrire(txtComptes[Serveur], reglage.serveur);
         ZoneTexte::ecrire(txtComptes[Utilisateur], reglage.utilisateur);
         // A server found for a saved account is a server its password was never sent to.
@@ -173,39 +93,23 @@ PageComptes::PageComptes(Services &services, QWidget *parent)
     };
     connect(rechercheCompte, &RechercheCompte::reglagesTrouves, this, [this, remplir](const ReglageTrouve &reglage) {
         remplir(reglage);
-        passerEnAutorisation(std::nullopt);
+        zoneConnexion->passerEnAutorisation(std::nullopt);
     });
     connect(rechercheCompte, &RechercheCompte::autorisationRequise, this,
             [this, remplir](const ReglageTrouve &reglage, const Fournisseur &fournisseur) {
         remplir(reglage);
-        passerEnAutorisation(fournisseur);
-    });
-    connect(txtComptes[Passe], &QLineEdit::textEdited, this, [this] {
-        m_passeDuTrousseau = false;
-        m_passeEnregistre = false;
-        m_passeRetire = false;
+        zoneConnexion->passerEnAutorisation(fournisseur);
     });
     connect(txtComptes[Serveur], &QLineEdit::textEdited, this, &PageComptes::txtServeur_Edite);
     connect(choixCompteBureau, &ChoixCompteBureau::compteChoisi, this, &PageComptes::remplirDuBureau);
-    for (const Champ champ : {Serveur, Utilisateur}) {
-        connect(txtComptes[champ], &QLineEdit::textChanged, this, [this] {
-            if (compteDuBureau()
-                && (txtComptes[Serveur]->text() != m_compteBureau.serveur
-                    || txtComptes[Utilisateur]->text() != m_compteBureau.utilisateur))
-                quitterCompteBureau();
-        });
-    }
-    // Queued: the result is read once the socket's own signals have returned, and never by a
-    // page that is gone.
-    connect(m_essai, &DialogueCompte::termine, this, &PageComptes::essaiTermine, Qt::QueuedConnection);
-}
-
-PageComptes::~PageComptes()
-{
-    // Closing the window abandons a test under way (its dialogue goes with the page); the
-    // pointer must not stay busy.
-    if (m_essaiEnCours)
-        QApplication::restoreOverrideCursor();
+    connect(zoneConnexion, &ZoneConnexion::faconChangee, this, &PageComptes::txtComptes_Change);
+    connect(essai, &EssaiCompte::confianceAccordee, this, &PageComptes::confianceAccordee);
+    connect(m_secrets, &SecretsCompte::nonGarde, this, [this](const QString &message) {
+        m_services.dialogues().message(this, message, Dialogues::Icone::Critique);
+    });
+    connect(m_secrets, &SecretsCompte::nonEfface, this, [this](const QString &message) {
+        m_services.dialogues().message(this, message, Dialogues::Icone::Avertissement);
+    });
 }
 
 void PageComptes::construire()
@@ -222,57 +126,25 @@ void PageComptes::construire()
     choixCompteBureau = new ChoixCompteBureau(m_services, this, 2520, 105, 2115);
     rechercheCompte = new RechercheCompte(m_services, this, 2520, 600);
 
-    const auto zone = [this](const QString &infobulle, int gauche, int haut, int largeur) {
-        auto *texte = new QLineEdit(this);
-        texte->setToolTip(infobulle);
-        Twips::placer(texte, gauche, haut, largeur, 315);
-        return texte;
-    };
+    // The controls are made in the keyboard's order.
     ajouterLibelle(this, QStringLiteral("Nom:"), 120, 1920, 375, 195);
-    txtComptes[Nom] = zone(QStringLiteral("Nom du compte selectionné"), 600, 1860, 4035);
-    QLabel *libelleServeur = ajouterLibelle(this, QStringLiteral("Serveur:"), 120, 2340, 1125, 195);
-    lblExempleServeur = ajouterLibelle(this, QString(), 120, 2520, 1140, 165);
-    QFont petite = Tahoma(6.75);
-    // The hint must fit before the field even in the wider fonts that stand in for Tahoma.
-    petite.setStretch(QFont::Condensed);
-    lblExempleServeur->setFont(petite);
-    cboProtocole = new QComboBox(this);
-    // The drop-down comes first on the server's row: the label names it, the box is named below.
-    libelleServeur->setBuddy(cboProtocole);
-    for (const ModeProtocole &mode : ModesProtocole)
-        cboProtocole->addItem(mode.texte);
-    cboProtocole->setToolTip(QStringLiteral("Protocole du serveur de messagerie"));
-    avecMain(cboProtocole);
-    Twips::placer(cboProtocole, 1260, 2340, 855, 315);
-    afficherExempleServeur();
-    txtComptes[Serveur] = zone(QStringLiteral("Nom du serveur"), 2175, 2340, 2460);
-
-    QLabel *libelleSecurite = ajouterLibelle(this, QStringLiteral("Sécurité:"), 120, 2880, 1125, 195);
-    cboSecurite = new QComboBox(this);
-    // A drop-down list is named by its label only: its own name is its current item.
-    libelleSecurite->setBuddy(cboSecurite);
-    for (const auto &mode : ModesSecurite)
-        cboSecurite->addItem(mode.first);
-    cboSecurite->setToolTip(QStringLiteral("Sécurité de la connexion au serveur"));
-    avecMain(cboSecurite);
-    Twips::placer(cboSecurite, 1260, 2820, 1455, 315);
-    ajouterLibelle(this, QStringLiteral("Port:"), 2835, 2880, 450, 195);
-    txtPort = zone(QStringLiteral("Port du serveur (vide : port habituel du mode choisi)"), 3315, 2820, 1320);
+    txtComptes[Nom] = ajouterZone(this, QStringLiteral("Nom du compte selectionné"), 600, 1860, 4035, 315);
+    zoneServeur = new ZoneServeur(m_services, this);
+    txtComptes[Serveur] = zoneServeur->txtServeur;
+    cboProtocole = zoneServeur->cboProtocole;
+    lblExempleServeur = zoneServeur->lblExempleServeur;
+    cboSecurite = zoneServeur->cboSecurite;
+    txtPort = zoneServeur->txtPort;
 
     ajouterLibelle(this, QStringLiteral("Utilisateur:"), 120, 3360, 1125, 195);
-    txtComptes[Utilisateur] = zone(QStringLiteral("Nom d'utilisateur"), 1260, 3300, 3375);
+    txtComptes[Utilisateur] = ajouterZone(this, QStringLiteral("Nom d'utilisateur"), 1260, 3300, 3375, 315);
     ajouterLibelle(this, QStringLiteral("Mot de passe:"), 120, 3840, 1125, 195);
-    txtComptes[Passe] = zone(QStringLiteral("Mot de passe du compte"), 1260, 3780, 2115);
-    txtComptes[Passe]->setEchoMode(QLineEdit::Password);
-    txtComptes[Passe]->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    // Beside the password, which it replaces where the provider takes none.
-    cmdConnecter = ajouterBouton(this, QStringLiteral("Se &connecter…"),
-                                 QStringLiteral("Autoriser Vigipost chez le fournisseur, dans le navigateur"), 3435,
-                                 3780, 1200, 315);
-    lblAutorisation = ajouterLibelle(this, QString(), 1260, 4110, 3375, 150);
-    lblAutorisation->setFont(petite);
+    zoneConnexion = new ZoneConnexion(m_services, *m_secrets, *zoneServeur, txtComptes[Utilisateur], this);
+    txtComptes[Passe] = zoneConnexion->passe->txtPasse;
+    cmdConnecter = zoneConnexion->autorisation->cmdConnecter;
+    lblAutorisation = zoneConnexion->autorisation->lblAutorisation;
     ajouterLibelle(this, QStringLiteral("URL associée:"), 120, 4320, 1125, 195);
-    txtComptes[Url] = zone(QStringLiteral("URL associée au compte"), 1260, 4260, 3075);
+    txtComptes[Url] = ajouterZone(this, QStringLiteral("URL associée au compte"), 1260, 4260, 3075, 315);
 
     cmdSupprimerURL = ajouterBouton(this, QString(), QStringLiteral("Supprime l' URL associée"),
                                     4380, 4260, 255, 315);
@@ -285,13 +157,12 @@ void PageComptes::construire()
                                          QStringLiteral("Modifier le compte"), 1245, 4740, 1035, 375);
     cmdComptes[Supprimer] = ajouterBouton(this, QStringLiteral("&Supprimer"),
                                           QStringLiteral("Supprimer le compte"), 2370, 4740, 1035, 375);
-    cmdTester = ajouterBouton(this, QStringLiteral("&Tester"),
-                              QStringLiteral("Tester le compte avec les valeurs saisies"), 3495, 4740, 1035, 375);
+    essai = new EssaiCompte(m_services, this);
+    cmdTester = essai->cmdTester;
 
     // What a screen reader says for each control: the caption of its label, or what it does.
     for (int champ = Nom; champ <= Url; ++champ)
         txtComptes[champ]->setAccessibleName(NomsChamps[champ]);
-    txtPort->setAccessibleName(QStringLiteral("Port"));
     lstComptes->setAccessibleName(lstComptes->toolTip());
     cmdSupprimerURL->setAccessibleName(cmdSupprimerURL->toolTip());
 }
@@ -325,300 +196,67 @@ void PageComptes::viderChamps()
         champ->clear();
 }
 
+std::optional<Compte> PageComptes::compteChoisi() const
+{
+    const QListWidgetItem *selection = lstComptes->currentItem();
+    if (!selection)
+        return std::nullopt;
+    return m_services.comptes().compte(selection->text());
+}
+
 void PageComptes::lstComptes_Click()
 {
     apparenceNormaleURL();
-    const QListWidgetItem *selection = lstComptes->currentItem();
-    const bool choisi = selection != nullptr;
-    cmdComptes[Supprimer]->setEnabled(choisi);
-    cmdComptes[Modifier]->setEnabled(choisi);
-    m_demandeTrousseau->abandonner();
-    m_passeDuTrousseau = false;
-    m_passeEnregistre = false;
-    m_passeRetire = false;
+    const std::optional<Compte> choisi = compteChoisi();
+    cmdComptes[Supprimer]->setEnabled(choisi.has_value());
+    cmdComptes[Modifier]->setEnabled(choisi.has_value());
     if (!choisi) {
         for (int champ = Nom; champ <= Passe; ++champ)
             txtComptes[champ]->clear();
         // A new account is encrypted unless the user says otherwise.
-        afficherConnexion(Protocole::Pop3, Securite::Ssl, QString());
+        zoneServeur->afficher(ConnexionCompte::Protocole::Pop3, ConnexionCompte::Securite::Ssl, QString());
         m_confiance = {};
-        passerEnAutorisation(std::nullopt);
-        quitterCompteBureau();
+        zoneConnexion->afficher(std::nullopt);
         return;
     }
-    const Compte compte = m_services.comptes().compte(selection->text());
+    const Compte &compte = *choisi;
     ZoneTexte::ecrire(txtComptes[Nom], compte.nom);
     ZoneTexte::ecrire(txtComptes[Serveur], compte.serveur);
     ZoneTexte::ecrire(txtComptes[Utilisateur], compte.utilisateur);
     ZoneTexte::ecrire(txtComptes[Url], compte.url);
-    afficherConnexion(ConnexionCompte::lireProtocole(compte.protocole), ConnexionCompte::lireSecurite(compte.securite),
-                      compte.port);
+    zoneServeur->afficher(ConnexionCompte::lireProtocole(compte.protocole),
+                          ConnexionCompte::lireSecurite(compte.securite), compte.port);
     // Held in the file's own form; an unreadable one is dropped, so that saving the account again
     // makes it usable, with the ordinary verification.
     const auto empreinte = ConnexionCompte::lireEmpreinte(compte.empreinte);
     m_confiance = {compte.serveur, empreinte ? ConnexionCompte::texteEmpreinte(*empreinte) : QString()};
-    if (ConnexionCompte::lireAuthentification(compte.authentification) == ConnexionCompte::Authentification::Bureau) {
-        suivreCompteBureau(compte.fournisseur);
-        return;
-    }
-    quitterCompteBureau();
-    // An account signed in by authorization has no password, in the file or the keyring.
-    if (!autorise(compte))
-        afficherPasseEnregistre(compte);
-    lireAutorisation(compte);
-}
-
-void PageComptes::lireAutorisation(const Compte &compte)
-{
-    if (!autorise(compte)) {
-        passerEnAutorisation(std::nullopt);
-        return;
-    }
-    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
-    const std::optional<Fournisseur> connu =
-        Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom)
-            .parId(compte.fournisseur);
-    // A provider gone from the files keeps the account's way of signing in; only a new approval waits.
-    Fournisseur fournisseur;
-    fournisseur.id = compte.fournisseur;
-    fournisseur.nom = compte.fournisseur;
-    passerEnAutorisation(connu.value_or(fournisseur));
-}
-
-void PageComptes::passerEnAutorisation(const std::optional<Fournisseur> &fournisseur)
-{
-    m_autorisation = {};
-    if (fournisseur && !fournisseur->id.isEmpty())
-        m_autorisation = {fournisseur->id, fournisseur->nom, fournisseur->oauth2, QString()};
-    const bool autorisation = enAutorisation();
-    if (autorisation) {
-        quitterCompteBureau();
-        oublierPasse();
-    }
-    txtComptes[Passe]->setEnabled(!autorisation);
-    cmdConnecter->setEnabled(m_autorisation.parametres.has_value());
-    if (!autorisation)
-        lblAutorisation->clear();
-    else if (m_autorisation.parametres)
-        lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_autorisation.nomFournisseur
-                                 + QStringLiteral("."));
-    else
-        lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_autorisation.nomFournisseur
-                                 + QStringLiteral(", absent de la table des fournisseurs."));
-    txtComptes_Change();
-}
-
-void PageComptes::cmdConnecter_Click()
-{
-    if (!m_autorisation.parametres)
-        return;
-    const ParametresOAuth2 &parametres = *m_autorisation.parametres;
-    if (parametres.identifiantClient.isEmpty()) {
-        m_services.dialogues().message(this, texteSansIdentifiantApplication(m_autorisation.nomFournisseur),
-                                       Dialogues::Icone::Avertissement);
-        return;
-    }
-    const QStringList &portees =
-        protocoleChoisi() == Protocole::Pop3 ? parametres.porteesPop3 : parametres.porteesImap;
-    auto *dialogue = new DialogueAutorisation(m_services, m_autorisation.nomFournisseur, parametres, portees, this);
-    dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialogue, &DialogueAutorisation::accordee, this, &PageComptes::approbationRecue);
-    dialogue->open();
-    dialogue->demarrer();
-}
-
-void PageComptes::approbationRecue(const QString &jeton)
-{
-    m_autorisation.jeton = jeton;
-    lblAutorisation->setText(QStringLiteral("Vigipost est autorisé chez ") + m_autorisation.nomFournisseur
-                             + QStringLiteral(" : enregistrez le compte (Ajouter ou Modifier)."));
-}
-
-bool PageComptes::enregistrerAutorisation(const Compte &compte)
-{
-    FichierComptes &comptes = m_services.comptes();
-    const bool autorisation = enAutorisation();
-    const bool bureau = compteDuBureau();
-    // An account that always signed in with its password keeps its section as it was.
-    if (!autorisation && !bureau && comptes.LireIni(compte.nom, CleCompte::Authentification).isEmpty())
-        return true;
-    using Authentification = ConnexionCompte::Authentification;
-    const Authentification facon =
-        bureau ? Authentification::Bureau : autorisation ? Authentification::OAuth2 : Authentification::Passe;
-    QList<std::pair<QString, QString>> valeurs = {
-        {CleCompte::Authentification, ConnexionCompte::texteAuthentification(facon)},
-        {CleCompte::Fournisseur, bureau ? m_compteBureau.identifiant : m_autorisation.fournisseur}};
-    // A test of the approval may have had the provider rotate its refresh token: the new one is kept.
-    JetonsOAuth2 *jetons = m_services.jetons();
-    const QString jeton = jetons ? jetons->rafraichissementActuel(compte, m_autorisation.jeton) : m_autorisation.jeton;
-    const bool dansLeTrousseau = trousseauActif() && !jeton.isEmpty();
-    // A new approval replaces the token kept, and one in the keyring leaves none in the file that
-    // would be read first; without a new approval, the token kept stays.
-    if (!autorisation || !jeton.isEmpty())
-        valeurs.append({CleCompte::Jeton, dansLeTrousseau ? QString() : jeton});
-    if (!ecrire(compte.nom, valeurs))
-        return false;
-    if (dansLeTrousseau)
-        m_services.trousseau().ecrire(CleJetonTrousseau(compte), jeton, this,
-                                      [this, nom = compte.nom](const Trousseau::Reponse &reponse) {
-            if (reponse.etat != Trousseau::Etat::Reussi)
-                m_services.dialogues().message(this,
-                                               QStringLiteral("Le trousseau du bureau n'a pas pu garder l'autorisation "
-                                                              "du compte <")
-                                                   + nom + QStringLiteral("> (") + reponse.detail
-                                                   + QStringLiteral(") : appuyez à nouveau sur Se connecter…"),
-                                               Dialogues::Icone::Critique);
-        });
-    return true;
+    zoneConnexion->afficher(compte);
 }
 
 void PageComptes::remplirDuBureau(const CompteBureau &compte)
 {
-    afficherConnexion(Protocole::Imap, compte.ssl ? Securite::Ssl : Securite::StartTls, QString());
+    zoneServeur->afficher(ConnexionCompte::Protocole::Imap,
+                          compte.ssl ? ConnexionCompte::Securite::Ssl : ConnexionCompte::Securite::StartTls, QString());
     if (ZoneTexte::rogner(txtComptes[Nom]).isEmpty())
         ZoneTexte::ecrire(txtComptes[Nom], compte.adresse);
     ZoneTexte::ecrire(txtComptes[Serveur], compte.hote);
     ZoneTexte::ecrire(txtComptes[Utilisateur], compte.utilisateur);
-    suivreCompteBureau(compte.identifiant);
-}
-
-void PageComptes::suivreCompteBureau(const QString &identifiant)
-{
-    passerEnAutorisation(std::nullopt);
-    oublierPasse();
-    m_compteBureau = {identifiant, txtComptes[Serveur]->text(), txtComptes[Utilisateur]->text()};
-    txtComptes[Passe]->setEnabled(false);
-    txtComptes[Passe]->setPlaceholderText(QStringLiteral("(comptes en ligne du bureau)"));
-    txtComptes_Change();
-}
-
-void PageComptes::quitterCompteBureau()
-{
-    if (!compteDuBureau())
-        return;
-    m_compteBureau = {};
-    txtComptes[Passe]->setEnabled(true);
-    txtComptes[Passe]->setPlaceholderText(QString());
-    txtComptes_Change();
-}
-
-void PageComptes::oublierPasse()
-{
-    m_demandeTrousseau->abandonner();
-    m_passeDuTrousseau = false;
-    m_passeEnregistre = false;
-    m_passeRetire = false;
-    txtComptes[Passe]->clear();
-}
-
-void PageComptes::afficherPasseEnregistre(const Compte &compte)
-{
-    m_passeEnregistre = true;
-    ZoneTexte::ecrire(txtComptes[Passe], compte.passe);
-    if (!trousseauActif() || !compte.passe.isEmpty())
-        return;
-    // The box shows the stored password's length, once the keyring has answered.
-    m_passeDuTrousseau = true;
-    m_demandeTrousseau->lire(m_services.trousseau(), CleTrousseau(compte), [this](const Trousseau::Reponse &reponse) {
-        if (reponse.etat == Trousseau::Etat::Reussi && m_passeDuTrousseau)
-            ZoneTexte::ecrire(txtComptes[Passe], reponse.secret);
-    });
+    zoneConnexion->suivreCompteBureau(compte.identifiant);
 }
 
 void PageComptes::txtServeur_Edite()
 {
-    const QListWidgetItem *selection = lstComptes->currentItem();
-    if (!selection)
-        return;
-    const Compte compte = m_services.comptes().compte(selection->text());
-    const bool serveurEnregistre = txtComptes[Serveur]->text().trimmed() == compte.serveur;
-    if (serveurEnregistre && m_passeRetire) {
-        m_passeRetire = false;
-        afficherPasseEnregistre(compte);
-    } else if (!serveurEnregistre && m_passeEnregistre) {
-        // The saved password was never given to this server: the user types it again for it.
-        m_demandeTrousseau->abandonner();
-        m_passeDuTrousseau = false;
-        m_passeEnregistre = false;
-        m_passeRetire = true;
-        txtComptes[Passe]->clear();
-    }
-}
-
-void PageComptes::afficherConnexion(std::optional<Protocole> protocole, std::optional<Securite> securite,
-                                    const QString &port)
-{
-    const auto indexProtocole = std::find_if(ModesProtocole.cbegin(), ModesProtocole.cend(),
-                                             [&protocole](const ModeProtocole &mode) { return mode.protocole == protocole; });
-    cboProtocole->setCurrentIndex(indexProtocole == ModesProtocole.cend() ? -1
-                                                                          : int(indexProtocole - ModesProtocole.cbegin()));
-    const auto indexSecurite = std::find_if(ModesSecurite.cbegin(), ModesSecurite.cend(),
-                                            [&securite](const auto &item) { return item.second == securite; });
-    cboSecurite->setCurrentIndex(indexSecurite == ModesSecurite.cend() ? -1
-                                                                       : int(indexSecurite - ModesSecurite.cbegin()));
-    ZoneTexte::ecrire(txtPort, port.isEmpty() && protocole && securite ? portHabituel(*protocole, *securite) : port);
-}
-
-std::optional<Protocole> PageComptes::protocoleChoisi() const
-{
-    const int index = cboProtocole->currentIndex();
-    if (index < 0)
-        return std::nullopt;
-    return ModesProtocole[index].protocole;
-}
-
-std::optional<Securite> PageComptes::securiteChoisie() const
-{
-    const int index = cboSecurite->currentIndex();
-    if (index < 0)
-        return std::nullopt;
-    return ModesSecurite[index].second;
-}
-
-QString PageComptes::exempleServeur() const
-{
-    return modeDe(protocoleChoisi()).exempleServeur;
-}
-
-QString PageComptes::nomDuServeur() const
-{
-    return modeDe(protocoleChoisi()).nomDansLesMessages;
-}
-
-void PageComptes::afficherExempleServeur()
-{
-    lblExempleServeur->setText(QStringLiteral("(ex: ") + exempleServeur() + QStringLiteral(")"));
-}
-
-void PageComptes::cboProtocole_Click()
-{
-    afficherExempleServeur();
-    suivrePortHabituel();
-}
-
-void PageComptes::cboSecurite_Click()
-{
-    suivrePortHabituel();
-}
-
-void PageComptes::suivrePortHabituel()
-{
-    const auto protocole = protocoleChoisi();
-    const auto securite = securiteChoisie();
-    if (!protocole || !securite)
-        return;
-    // A port the user chose stays; a usual one follows the protocol and the mode.
-    const QString port = txtPort->text().trimmed();
-    if (port.isEmpty() || portHabituelQuelconque(port))
-        ZoneTexte::ecrire(txtPort, portHabituel(*protocole, *securite));
+    if (const std::optional<Compte> compte = compteChoisi())
+        zoneConnexion->passe->serveurEdite(*compte, txtComptes[Serveur]->text());
 }
 
 void PageComptes::txtComptes_Change()
 {
     const auto rempli = [this](Champ champ) { return !txtComptes[champ]->text().trimmed().isEmpty(); };
-    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur) && (rempli(Passe) || sansMotDePasse());
+    const bool complet = rempli(Nom) && rempli(Serveur) && rempli(Utilisateur)
+                         && (rempli(Passe) || zoneConnexion->sansMotDePasse());
     cmdComptes[Ajouter]->setEnabled(complet);
-    cmdTester->setEnabled(complet && !m_essaiEnCours);
+    essai->setSaisieComplete(complet);
     cmdSupprimerURL->setEnabled(rempli(Url));
 }
 
@@ -660,7 +298,7 @@ void PageComptes::ajouterCompte()
                 txtComptes[Nom], true);
         return;
     }
-    if (!saisieEnregistrable(Nom) || !connexionEnClairAcceptee(nom, Enregistrer))
+    if (!saisieEnregistrable(Nom) || !zoneServeur->connexionEnClairAcceptee(nom, Enregistrer))
         return;
 
     Compte compte = compteSaisi();
@@ -692,18 +330,13 @@ void PageComptes::supprimerCompte()
                                                    {CleCompte::Passe, QString()},
                                                    {CleCompte::Url, QString()}};
     // An approval goes with its account: the refresh token is a secret like the password.
-    const bool autorisation = autorise(supprime);
     if (!supprime.jeton.isEmpty())
         effacees.append({CleCompte::Jeton, QString()});
     if (!ecrire(nom, effacees)) {
         signalerEchecEcriture(QStringLiteral("de supprimer"), nom);
         return;
     }
-    if (trousseauActif()) {
-        effacerEntree(supprime, CleTrousseau(supprime), QStringLiteral("Le mot de passe"));
-        if (autorisation)
-            effacerEntree(supprime, CleJetonTrousseau(supprime), QStringLiteral("Le jeton d'autorisation"));
-    }
+    m_secrets->effacerCompte(supprime);
     {
         // Taking the entry out must not show its neighbour's fields: the list is filled again below.
         const QSignalBlocker sansSelection(lstComptes);
@@ -727,11 +360,12 @@ void PageComptes::modifierCompte()
         txtComptes[Nom]->setFocus();
         return;
     }
-    if (!champsValides(QStringLiteral("Vous devez spécifier un serveur ") + nomDuServeur() + QStringLiteral(" pour le compte. (ex: "),
+    if (!champsValides(QStringLiteral("Vous devez spécifier un serveur ") + zoneServeur->nomDuServeur()
+                           + QStringLiteral(" pour le compte. (ex: "),
                        QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le compte. (ex: "),
                        QStringLiteral("Vous devez spécifier un mot de passe pour le compte.")))
         return;
-    if (!saisieEnregistrable(Serveur) || !connexionEnClairAcceptee(nomChoisi, Enregistrer))
+    if (!saisieEnregistrable(Serveur) || !zoneServeur->connexionEnClairAcceptee(nomChoisi, Enregistrer))
         return;
 
     const Compte ancien = m_services.comptes().compte(nomChoisi);
@@ -741,13 +375,8 @@ void PageComptes::modifierCompte()
             signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
             return;
         }
-        // Another server or user: the password now lives under another key. An account signed in
-        // by authorization or by the desktop keeps none at all.
-        if (trousseauActif() && ancien.passe.isEmpty()
-            && (CleTrousseau(ancien) != CleTrousseau(aEcrire) || sansMotDePasse()))
-            effacerEntree(ancien, CleTrousseau(ancien), QStringLiteral("Le mot de passe"));
-        if (trousseauActif() && ancien.jeton.isEmpty() && autorise(ancien))
-            suivreJetonDuTrousseau(ancien, aEcrire);
+        m_secrets->suivreModification(ancien, aEcrire, zoneConnexion->facon(),
+                                      !zoneConnexion->autorisation->jeton().isEmpty());
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
         // Emptied, then filled again from the file: the fields show what was stored.
@@ -764,195 +393,73 @@ void PageComptes::modifierCompte()
     rangerPasse(compte, QStringLiteral("de modifier"), ecrireFichier);
 }
 
-bool PageComptes::trousseauActif() const
-{
-    return m_services.reglages().lire(CleReglage::Trousseau) == QLatin1String("1");
-}
-
 bool PageComptes::passeDuTrousseau(const Compte &compte) const
 {
-    const QListWidgetItem *selection = lstComptes->currentItem();
-    return m_passeDuTrousseau && selection
-           && CleTrousseau(m_services.comptes().compte(selection->text())) == CleTrousseau(compte);
+    const std::optional<Compte> choisi = compteChoisi();
+    return choisi && zoneConnexion->passe->duTrousseau(*choisi, compte);
 }
 
 void PageComptes::rangerPasse(const Compte &compte, const QString &operation,
                               std::function<void(const Compte &)> ecrireFichier)
 {
     // An account signed in by authorization or by the desktop has no password to keep.
-    if (!trousseauActif() || sansMotDePasse()) {
+    if (!m_secrets->trousseauActif() || zoneConnexion->sansMotDePasse()) {
         ecrireFichier(compte);
         return;
     }
     // Nothing else happens on the page until the keyring has answered.
     setEnabled(false);
-    m_demandeTrousseau->ecrire(m_services.trousseau(), CleTrousseau(compte), compte.passe,
-                               [this, compte, operation, ecrireFichier](const Trousseau::Reponse &reponse) {
+    m_secrets->rangerPasse(compte, operation, [this, ecrireFichier](const SecretsCompte::PasseRange &range) {
         setEnabled(true);
-        if (reponse.etat != Trousseau::Etat::Reussi) {
-            m_services.dialogues().message(
-                this,
-                QStringLiteral("Impossible ") + operation + QStringLiteral(" le compte <") + compte.nom
-                    + QStringLiteral(">.") + FinDeLigne
-                    + QStringLiteral("Le trousseau du bureau n'a pas pu garder son mot de passe (") + reponse.detail
-                    + QStringLiteral(")."),
-                Dialogues::Icone::Critique);
-            return;
-        }
-        Compte sansPasse = compte;
-        sansPasse.passe.clear();
-        ecrireFichier(sansPasse);
+        if (range.aEcrire)
+            ecrireFichier(*range.aEcrire);
+        else
+            m_services.dialogues().message(this, range.refus, Dialogues::Icone::Critique);
     });
 }
 
-void PageComptes::effacerEntree(const Compte &compte, const QString &cle, const QString &secret)
+bool PageComptes::enregistrerAutorisation(const Compte &compte)
 {
-    m_services.trousseau().effacer(cle, this, [this, compte, secret](const Trousseau::Reponse &reponse) {
-        if (reponse.etat == Trousseau::Etat::Inaccessible)
-            m_services.dialogues().message(this,
-                                           secret + QStringLiteral(" du compte <") + compte.nom
-                                               + QStringLiteral("> n'a pas pu être effacé du trousseau (")
-                                               + reponse.detail + QStringLiteral(")."),
-                                           Dialogues::Icone::Avertissement);
-    });
-}
-
-void PageComptes::suivreJetonDuTrousseau(const Compte &ancien, const Compte &nouveau)
-{
-    const bool autreCle = CleJetonTrousseau(ancien) != CleJetonTrousseau(nouveau);
-    // Without a new approval, the one kept follows the account to its new key.
-    if (enAutorisation() && m_autorisation.jeton.isEmpty()) {
-        if (autreCle)
-            deplacerJeton(ancien, nouveau);
-        return;
-    }
-    // A new approval under another key, or no authorization any more: the old token serves nothing.
-    if (!enAutorisation() || autreCle)
-        effacerEntree(ancien, CleJetonTrousseau(ancien), QStringLiteral("L'ancien jeton d'autorisation"));
-}
-
-void PageComptes::deplacerJeton(const Compte &ancien, const Compte &nouveau)
-{
-    const auto echec = [this, nom = nouveau.nom](const QString &detail) {
-        m_services.dialogues().message(this,
-                                       QStringLiteral("L'autorisation du compte <") + nom
-                                           + QStringLiteral("> n'a pas pu suivre le compte dans le trousseau (")
-                                           + detail + QStringLiteral(") : appuyez à nouveau sur Se connecter…"),
-                                       Dialogues::Icone::Critique);
-    };
-    const auto recopier = [this, ancien, nouveau, echec](const Trousseau::Reponse &lu) {
-        if (lu.etat == Trousseau::Etat::Absent)
-            return;
-        if (lu.etat != Trousseau::Etat::Reussi) {
-            echec(lu.detail);
-            return;
-        }
-        // The old entry goes only once the new one is stored: a failure loses nothing.
-        m_services.trousseau().ecrire(CleJetonTrousseau(nouveau), lu.secret, this,
-                                      [this, ancien, echec](const Trousseau::Reponse &ecrit) {
-            if (ecrit.etat == Trousseau::Etat::Reussi)
-                effacerEntree(ancien, CleJetonTrousseau(ancien), QStringLiteral("L'ancien jeton d'autorisation"));
-            else
-                echec(ecrit.detail);
-        });
-    };
-    m_services.trousseau().lire(CleJetonTrousseau(ancien), this, recopier);
+    FichierComptes &comptes = m_services.comptes();
+    const Authentification facon = zoneConnexion->facon();
+    // An account that always signed in with its password keeps its section as it was.
+    if (facon == Authentification::Passe && comptes.LireIni(compte.nom, CleCompte::Authentification).isEmpty())
+        return true;
+    QList<std::pair<QString, QString>> valeurs = {
+        {CleCompte::Authentification, ConnexionCompte::texteAuthentification(facon)},
+        {CleCompte::Fournisseur, zoneConnexion->fournisseur()}};
+    const QString jeton = m_secrets->jetonAGarder(compte, zoneConnexion->autorisation->jeton());
+    // A new approval replaces the token kept; without one, the token kept stays.
+    if (facon != Authentification::OAuth2 || !jeton.isEmpty())
+        valeurs.append({CleCompte::Jeton, m_secrets->jetonDuFichier(jeton)});
+    if (!ecrire(compte.nom, valeurs))
+        return false;
+    m_secrets->garderJeton(compte, jeton);
+    return true;
 }
 
 void PageComptes::cmdTester_Click()
 {
     // The values typed are tested whether or not they are saved, under a name that may be taken.
     if (!nouveauCompteValide() || !saisieEnregistrable(Nom)
-        || !connexionEnClairAcceptee(txtComptes[Nom]->text(), QStringLiteral("tester")))
+        || !zoneServeur->connexionEnClairAcceptee(txtComptes[Nom]->text(), QStringLiteral("tester")))
         return;
     Compte compte = compteSaisi();
-    // The stored password is the keyring's to give, at the test's own time.
-    if (passeDuTrousseau(compte))
-        compte.passe.clear();
-    if (enAutorisation()) {
-        const std::optional<QString> jeton = jetonEssaye(compte);
-        if (!jeton) {
-            m_services.dialogues().message(this,
-                                           QStringLiteral("Le compte <") + compte.nom
-                                               + QStringLiteral("> n'est pas encore connecté : appuyez sur « Se "
-                                                                "connecter… » pour autoriser Vigipost chez ")
-                                               + m_autorisation.nomFournisseur + QStringLiteral(", puis testez-le."),
-                                           Dialogues::Icone::Avertissement);
-            return;
-        }
-        compte.jeton = *jeton;
-    }
-    lancerEssai(compte);
+    if (zoneConnexion->preparerEssai(compte, compteChoisi()))
+        essai->tester(compte);
 }
 
-std::optional<QString> PageComptes::jetonEssaye(const Compte &compte) const
+void PageComptes::confianceAccordee(const Compte &compte, const QString &empreinte)
 {
-    if (!m_autorisation.jeton.isEmpty())
-        return m_autorisation.jeton;
-    const QListWidgetItem *selection = lstComptes->currentItem();
-    if (!selection)
-        return std::nullopt;
-    const Compte enregistre = m_services.comptes().compte(selection->text());
-    // Kept under the account's name, server and user: boxes that name another have none.
-    if (!autorise(enregistre) || CleTrousseau(enregistre) != CleTrousseau(compte))
-        return std::nullopt;
-    if (enregistre.jeton.isEmpty() && !trousseauActif())
-        return std::nullopt;
-    return enregistre.jeton;
-}
-
-void PageComptes::lancerEssai(const Compte &compte)
-{
-    m_compteEssaye = compte;
-    m_essaiEnCours = true;
-    txtComptes_Change();
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_essai->demarrer(compte);
-}
-
-void PageComptes::essaiTermine()
-{
-    m_essaiEnCours = false;
-    QApplication::restoreOverrideCursor();
-    txtComptes_Change();
-    const QString resultat = m_essai->TexteResultat();
-    // A server that showed no certificate at all leaves nothing to trust: a plain error.
-    const bool certificatAJuger = resultat == LiaisonServeur::TexteCertificatRefuse
-                                  && !m_essai->certificatRefuse().certificat.isNull();
-    if (certificatAJuger) {
-        proposerConfiance();
-        return;
-    }
-    const QString compte = QStringLiteral("Le compte <") + m_compteEssaye.nom;
-    if (resultat.startsWith(DebutErreur))
-        m_services.dialogues().message(this,
-                                       compte + QStringLiteral("> ne répond pas correctement :") + FinDeLigne
-                                           + sansCrochets(resultat),
-                                       Dialogues::Icone::Avertissement);
-    else
-        m_services.dialogues().message(this, compte + QStringLiteral("> répond : ") + sansCrochets(resultat)
-                                                 + QStringLiteral("."));
-}
-
-void PageComptes::proposerConfiance()
-{
-    const CertificatRefuse refus = m_essai->certificatRefuse();
-    const QString serveur = m_compteEssaye.serveur;
-    if (!m_services.dialogues().question(this, DescriptionCertificat::question(refus, serveur)))
-        return;
-    const QString empreinte = ConnexionCompte::texteEmpreinte(refus.certificat.digest(QCryptographicHash::Sha256));
+    const QString &serveur = compte.serveur;
     // The boxes may show another account by now: they get the trust only if they show this server.
     if (txtComptes[Serveur]->text().trimmed() == serveur)
         m_confiance = {serveur, empreinte};
-    const QString nom = m_compteEssaye.nom;
     FichierComptes &comptes = m_services.comptes();
     // A saved account of this server keeps the trust at once: the next check uses it.
-    const bool enregistre = comptes.LireIni(nom, CleCompte::Serveur) == serveur;
-    if (enregistre && !comptes.EcrireIni(nom, CleCompte::Empreinte, empreinte))
-        signalerEchecEcriture(QStringLiteral("de modifier"), nom);
-    Compte compte = m_compteEssaye;
-    compte.empreinte = empreinte;
-    lancerEssai(compte);
+    const bool enregistre = comptes.LireIni(compte.nom, CleCompte::Serveur) == serveur;
+    if (enregistre && !comptes.EcrireIni(compte.nom, CleCompte::Empreinte, empreinte))
+        signalerEchecEcriture(QStringLiteral("de modifier"), compte.nom);
 }
 
 bool PageComptes::nouveauCompteValide()
@@ -961,7 +468,7 @@ bool PageComptes::nouveauCompteValide()
         refuser(QStringLiteral("Vous devez spécifier un nom pour le nouveau compte."), txtComptes[Nom], false);
         return false;
     }
-    return champsValides(QStringLiteral("Vous devez spécifier un serveur ") + nomDuServeur()
+    return champsValides(QStringLiteral("Vous devez spécifier un serveur ") + zoneServeur->nomDuServeur()
                              + QStringLiteral(" pour le nouveau compte. (ex: "),
                          QStringLiteral("Vous devez spécifier le nom d'utilisateur pour le nouveau compte. (ex: "),
                          QStringLiteral("Vous devez spécifier un mot de passe pour le nouveau compte."));
@@ -971,7 +478,7 @@ bool PageComptes::champsValides(const QString &serveurManquant, const QString &u
                                 const QString &passeManquant)
 {
     if (ZoneTexte::rogner(txtComptes[Serveur]).isEmpty()) {
-        refuser(serveurManquant + exempleServeur() + QStringLiteral(")"), txtComptes[Serveur], false);
+        refuser(serveurManquant + zoneServeur->exempleServeur() + QStringLiteral(")"), txtComptes[Serveur], false);
         return false;
     }
     if (ZoneTexte::rogner(txtComptes[Utilisateur]).isEmpty()) {
@@ -979,7 +486,7 @@ bool PageComptes::champsValides(const QString &serveurManquant, const QString &u
         return false;
     }
     // The password is kept as typed, blanks included.
-    if (txtComptes[Passe]->text().isEmpty() && !sansMotDePasse()) {
+    if (txtComptes[Passe]->text().isEmpty() && !zoneConnexion->sansMotDePasse()) {
         refuser(passeManquant, txtComptes[Passe], false);
         return false;
     }
@@ -1029,48 +536,8 @@ bool PageComptes::champsEnregistrables(Champ premier)
 
 bool PageComptes::saisieEnregistrable(Champ premier)
 {
-    return urlAcceptee() && champsEnregistrables(premier) && connexionValide();
-}
-
-bool PageComptes::connexionValide()
-{
-    const auto protocole = protocoleChoisi();
-    if (!protocole) {
-        m_services.dialogues().message(this, QStringLiteral("Vous devez choisir le protocole du serveur."));
-        cboProtocole->setFocus();
-        return false;
-    }
-    const auto securite = securiteChoisie();
-    if (!securite) {
-        m_services.dialogues().message(
-            this, QStringLiteral("Vous devez choisir la sécurité de la connexion au serveur."));
-        cboSecurite->setFocus();
-        return false;
-    }
-    if (*securite == Securite::Aucune && enAutorisation()) {
-        m_services.dialogues().message(this, QStringLiteral("Un compte connecté par autorisation doit choisir SSL/TLS "
-                                                            "ou STARTTLS : son jeton ne circule jamais en clair."));
-        cboSecurite->setFocus();
-        return false;
-    }
-    if (!ConnexionCompte::lirePort(ZoneTexte::rogner(txtPort), *protocole, *securite)) {
-        refuser(QStringLiteral("Le port doit être un nombre de 1 à 65535.") + FinDeLigne
-                    + QStringLiteral("Laissez la zone vide pour utiliser le port habituel du mode choisi."),
-                txtPort, true);
-        return false;
-    }
-    return true;
-}
-
-bool PageComptes::connexionEnClairAcceptee(const QString &nom, const QString &verbe)
-{
-    if (securiteChoisie() != Securite::Aucune || serveurDeCetteMachine(txtComptes[Serveur]->text()))
-        return true;
-    return m_services.dialogues().question(
-        this, QStringLiteral("Le mot de passe du compte <") + nom
-                  + QStringLiteral("> circulera en clair sur le réseau.") + FinDeLigne
-                  + QStringLiteral("Voulez-vous vraiment ") + verbe
-                  + QStringLiteral(" ce compte sans connexion sécurisée ?"));
+    return urlAcceptee() && champsEnregistrables(premier)
+           && zoneServeur->connexionValide(zoneConnexion->facon() == Authentification::OAuth2);
 }
 
 Compte PageComptes::compteSaisi() const
@@ -1082,16 +549,14 @@ Compte PageComptes::compteSaisi() const
                   txtComptes[Passe]->text(),
                   txtComptes[Url]->text(),
                   QString(),
-                  ConnexionCompte::texteSecurite(*securiteChoisie()),
+                  ConnexionCompte::texteSecurite(*zoneServeur->securiteChoisie()),
                   txtPort->text(),
                   serveur == m_confiance.serveur ? m_confiance.empreinte : QString(),
-                  ConnexionCompte::texteProtocole(*protocoleChoisi())};
-    if (compteDuBureau()) {
-        compte.authentification = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::Bureau);
-        compte.fournisseur = m_compteBureau.identifiant;
-    } else if (enAutorisation()) {
-        compte.authentification = ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::OAuth2);
-        compte.fournisseur = m_autorisation.fournisseur;
+                  ConnexionCompte::texteProtocole(*zoneServeur->protocoleChoisi())};
+    const Authentification facon = zoneConnexion->facon();
+    if (facon != Authentification::Passe) {
+        compte.authentification = ConnexionCompte::texteAuthentification(facon);
+        compte.fournisseur = zoneConnexion->fournisseur();
     }
     return compte;
 }

@@ -2,7 +2,6 @@
 
 #include "app/Dialogues.h"
 #include "app/Services.h"
-#include "app/Twips.h"
 #include "store/Reglages.h"
 #include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
@@ -41,9 +40,7 @@ void PageMessagerie::construire()
 
     // A box named by its label, for screen readers.
     const auto zone = [this](QLabel *libelle, const QString &infobulle, int gauche, int haut, int largeur) {
-        auto *texte = new QLineEdit(this);
-        texte->setToolTip(infobulle);
-        Twips::placer(texte, gauche, haut, largeur, 285);
+        QLineEdit *texte = ajouterZone(this, infobulle, gauche, haut, largeur, 285);
         libelle->setBuddy(texte);
         return texte;
     };
