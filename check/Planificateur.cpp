@@ -18,8 +18,6 @@
 
 namespace {
 
-const QLatin1String Oui("1");
-
 // TotalMessages stops at the largest 32-bit count instead of wrapping to a negative one.
 qint32 ajouterSansDebordement(qint32 total, qint32 nombre)
 {
@@ -248,9 +246,9 @@ void Planificateur::VerifierComptes()
     m_cycleEnCours = true;
     m_arret = m_horlogeMonotone();
     planifier();
-    m_nouveauxSeulement = m_reglages.lire(CleReglage::NouveauxSeulement) == Oui;
+    m_nouveauxSeulement = m_reglages.estActif(CleReglage::NouveauxSeulement);
     m_dialogue->setNouveauxDemandes(m_nouveauxSeulement);
-    m_dialogue->setTrousseau(m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
+    m_dialogue->setTrousseau(m_reglages.estActif(CleReglage::Trousseau) ? &m_trousseau : nullptr);
     m_annonce.debutCycle();
     m_lignes.clear();
     Q_EMIT listesVidees();
@@ -320,9 +318,9 @@ void Planificateur::finDecision()
     }
     m_verificationApresCycle = false;
     planifier();
-    if (m_reglages.lire(CleReglage::AffichageZeroMessage) == Oui && m_totalMessages == 0)
+    if (m_reglages.estActif(CleReglage::AffichageZeroMessage) && m_totalMessages == 0)
         return;
-    if (m_reglages.lire(CleReglage::ConnexionInactive) == Oui && m_cadreVisible == 2)
+    if (m_reglages.estActif(CleReglage::ConnexionInactive) && m_cadreVisible == 2)
         return;
     if (m_nouveauxSeulement && !m_annonce.aAnnoncer())
         return;
@@ -331,8 +329,8 @@ void Planificateur::finDecision()
 
 void Planificateur::suivreComptesImmediats()
 {
-    if (m_verificationActive && m_reglages.lire(CleReglage::Immediat) == Oui)
-        m_immediat.suivre(m_comptes, m_reglages.lire(CleReglage::Trousseau) == Oui ? &m_trousseau : nullptr);
+    if (m_verificationActive && m_reglages.estActif(CleReglage::Immediat))
+        m_immediat.suivre(m_comptes, m_reglages.estActif(CleReglage::Trousseau) ? &m_trousseau : nullptr);
     else
         m_immediat.arreter();
 }
@@ -350,7 +348,7 @@ void Planificateur::resultatImmediat(const QString &section)
     if (surveillance.compteLu()) {
         nouveaux = m_annonce.nouveauxImmediats(surveillance.compte(), surveillance.nombreMessages(),
                                                surveillance.etatBoite());
-        if (m_reglages.lire(CleReglage::NouveauxSeulement) == Oui)
+        if (m_reglages.estActif(CleReglage::NouveauxSeulement))
             resultat = AnnonceNouveaux::avecNouveaux(resultat, nouveaux);
         // What came before the connection opened was the periodic checks' to tell.
         if (surveillance.premiereLecture())
