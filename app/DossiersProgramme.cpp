@@ -5,12 +5,24 @@
 
 namespace {
 
+const QString NomFournisseurs = QStringLiteral("fournisseurs.json");
+
 // A folder of the install, from its bin folder; the layout comes from the build's install rules.
 QString dansLInstallation(const QString &dossierExecutable, const char *relatif)
 {
     return QDir::cleanPath(QDir(dossierExecutable).filePath(QString::fromUtf8(relatif)));
 }
 
+}
+
+QString DossiersProgramme::fournisseursLivres() const
+{
+    return QDir(documents).filePath(NomFournisseurs);
+}
+
+QString DossiersProgramme::fournisseursUtilisateur() const
+{
+    return QDir(donnees).filePath(NomFournisseurs);
 }
 
 DossiersProgramme DossiersProgramme::portable(const QString &dossierExecutable)

@@ -13,6 +13,11 @@ struct DossiersProgramme
     QString module;     // the sound module
     QString donnees;    // what the program writes: config.ini, the registration documents
 
+    // The known providers: the file shipped among the documents, and the user's own file of the
+    // same name beside what the program writes (the same file when it runs portable).
+    QString fournisseursLivres() const;
+    QString fournisseursUtilisateur() const;
+
     static DossiersProgramme portable(const QString &dossierExecutable);
     // The install's folders beside `dossierExecutable` (its bin folder), and `donneesUtilisateur`
     // ($XDG_DATA_HOME) for the files it writes, in a folder of its own made owner-only.

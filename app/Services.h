@@ -36,6 +36,7 @@ public:
 
     Services(const Plateforme &plateforme, Reglages &reglages, FichierComptes &comptes);
 
+    const DossiersProgramme &dossiers() const { return m_plateforme.dossiers; }
     Dialogues &dialogues() const { return m_plateforme.dialogues; }
     Bureau &bureau() const { return m_plateforme.bureau; }
     Horloge &horloge() const { return m_plateforme.horloge; }

@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -78,8 +77,7 @@ int rechercherReglages(int &argc, char *argv[], const QString &adresse)
     QCoreApplication noyau(argc, argv);
     const DossiersProgramme dossiers = DossiersProgramme::choisir(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
-    RechercheEnLigne recherche(QDir(dossiers.documents).filePath(nom), QDir(dossiers.donnees).filePath(nom));
+    RechercheEnLigne recherche(dossiers.fournisseursLivres(), dossiers.fournisseursUtilisateur());
     QObject::connect(&recherche, &RechercheEnLigne::terminee, &noyau, &QCoreApplication::exit, Qt::QueuedConnection);
     if (!recherche.demarrer(adresse))
         return RechercheEnLigne::AdresseIncorrecte;
@@ -139,10 +137,8 @@ int main(int argc, char *argv[])
     Services services(plateforme, reglages, comptes);
     // The providers' files are read at each renewal: a corrected one counts without a restart.
     JetonsOAuth2 jetons(comptes, [&dossiers](const QString &idFournisseur) -> std::optional<ParametresOAuth2> {
-        const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
         const auto fournisseur =
-            Fournisseurs::charger(QDir(dossiers.documents).filePath(nom), QDir(dossiers.donnees).filePath(nom))
-                .parId(idFournisseur);
+            Fournisseurs::charger(dossiers.fournisseursLivres(), dossiers.fournisseursUtilisateur()).parId(idFournisseur);
         return fournisseur ? fournisseur->oauth2 : std::nullopt;
     });
     services.setJetons(&jetons);

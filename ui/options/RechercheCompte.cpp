@@ -67,8 +67,8 @@ void RechercheCompte::rechercher()
     }
     ZoneTexte::rogner(txtAdresse);
     delete m_recherche;
-    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
-    m_fournisseurs = Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom);
+    const DossiersProgramme &dossiers = m_services.dossiers();
+    m_fournisseurs = Fournisseurs::charger(dossiers.fournisseursLivres(), dossiers.fournisseursUtilisateur());
     m_recherche = RechercheReglages::habituelle(m_fournisseurs, this);
     connect(m_recherche, &RechercheReglages::trouve, this, &RechercheCompte::trouve);
     connect(m_recherche, &RechercheReglages::rienTrouve, this, &RechercheCompte::rienTrouve);
