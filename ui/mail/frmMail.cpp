@@ -546,7 +546,18 @@ void frmMail::mnudesactiver_Click()
 
 void frmMail::mnuParametres_Click()
 {
-    frmOptions::afficher(m_services, *this);
+    frmOptions::afficher(m_services, [this](const frmOptions &options) { suivreOptions(options); });
+}
+
+void frmMail::suivreOptions(const frmOptions &options)
+{
+    connect(&options, &frmOptions::messagerieEnregistree, this, &frmMail::MettreAJourLibellesMessagerie);
+    connect(&options, &frmOptions::parametresEnregistres, this,
+            [this](qint32 dureeAffichage, qint32 intervalleVerification) {
+                setDureeAffichage(dureeAffichage);
+                m_planificateur.setIntervalleVerification(intervalleVerification);
+                m_planificateur.suivreComptesImmediats();
+            });
 }
 
 void frmMail::mnuAide_Click()

@@ -4,7 +4,6 @@
 #include "app/Services.h"
 #include "app/Twips.h"
 #include "store/Reglages.h"
-#include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/EchecsEcriture.h"
 #include "ui/options/NomProgramme.h"
@@ -24,10 +23,9 @@ const QString CommentEnlever = QStringLiteral(
 
 }
 
-PageMessagerie::PageMessagerie(Services &services, frmMail &fenetre, QWidget *parent)
+PageMessagerie::PageMessagerie(Services &services, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
-    , m_fenetre(fenetre)
 {
     construire();
     for (int index = 0; index < int(cmdMessagerie.size()); ++index)
@@ -134,7 +132,7 @@ void PageMessagerie::valider()
             Dialogues::Icone::Critique);
     }
     // The captions follow what is stored, also after a write that failed part way.
-    m_fenetre.MettreAJourLibellesMessagerie();
+    Q_EMIT messagerieEnregistree();
 }
 
 bool PageMessagerie::enregistrer()

@@ -9,7 +9,6 @@
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "auth/TransfertTrousseau.h"
-#include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/EchecsEcriture.h"
 #include "ui/options/PageComptes.h"
@@ -65,11 +64,9 @@ QComboBox *listeDeroulante(QWidget *page, const QStringList &valeurs, const QStr
 
 }
 
-PageParametres::PageParametres(Services &services, frmMail &fenetre, const PageComptes &pageComptes,
-                               QWidget *parent)
+PageParametres::PageParametres(Services &services, const PageComptes &pageComptes, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
-    , m_fenetre(fenetre)
     , m_pageComptes(pageComptes)
     , m_sonde(new DemandeTrousseau(this))
     , m_transfert(new TransfertTrousseau(services.comptes(), services.reglages(), services.trousseau(), this))
@@ -331,10 +328,6 @@ void PageParametres::enregistrer()
     ecrireReglage(CleReglage::TempsAffichage, cboTempsSecondes->currentText());
     ecrireReglage(CleReglage::TempsVerification, cboTempsMinutes->currentText());
 
-    // The running counters go on: only the limits they count to change.
-    m_fenetre.setDureeAffichage(cboTempsSecondes->currentText().toInt() * 10);
-    m_fenetre.planificateur().setIntervalleVerification(cboTempsMinutes->currentText().toInt() * 60);
-
     const bool tous = optVerification[TousLesComptes]->isChecked();
     bool comptesEcrits = true;
     for (int ligne = 0; ligne < lstVerification->count(); ++ligne) {
@@ -358,7 +351,8 @@ void PageParametres::enregistrer()
     ecrireActif(CleReglage::ConnexionInactive, chkConnexionInactive->isChecked());
     ecrireActif(CleReglage::NouveauxSeulement, chkNouveauxSeulement->isChecked());
     ecrireActif(CleReglage::Immediat, chkImmediat->isChecked());
-    m_fenetre.planificateur().suivreComptesImmediats();
+    Q_EMIT parametresEnregistres(cboTempsSecondes->currentText().toInt() * 10,
+                                 cboTempsMinutes->currentText().toInt() * 60);
 
     QStringList echecs;
     if (!reglagesEcrits)
