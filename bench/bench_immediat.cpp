@@ -6,10 +6,10 @@
 // connection open. Run: bench_immediat [deliveries, at least 20] [seconds at rest] (Dovecot must
 // be installed).
 
-#include "app/TrousseauSysteme.h"
 #include "bench/ConnexionPresente.h"
 #include "check/Planificateur.h"
 #include "check/SurveillanceImmediate.h"
+#include "plateforme/TrousseauSysteme.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 

@@ -6,11 +6,11 @@
 // dialogue waits for a server that says nothing. Run: bench_verification (Dovecot must be
 // installed), or tests/trousseau/session.sh build/bench/bench_verification.
 
-#include "app/TrousseauSysteme.h"
 #include "bench/ConnexionPresente.h"
 #include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
+#include "plateforme/TrousseauSysteme.h"
 #include "store/CleTrousseau.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"

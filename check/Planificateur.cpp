@@ -1,11 +1,11 @@
 #include "check/Planificateur.h"
 
-#include "app/ConnexionInternet.h"
-#include "app/Services.h"
-#include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
 #include "check/HorlogeMonotone.h"
 #include "check/SurveillanceImmediate.h"
+#include "plateforme/ConnexionInternet.h"
+#include "plateforme/Services.h"
+#include "plateforme/SommeilEtReseau.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 

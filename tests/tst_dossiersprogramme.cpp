@@ -1,5 +1,5 @@
-#include "app/DossiersProgramme.h"
-#include "app/Services.h"
+#include "plateforme/DossiersProgramme.h"
+#include "plateforme/Services.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Services.h"
+#include "plateforme/Services.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "tests/support/Factices.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ActionProgramme.h"
 #include "check/Planificateur.h"
+#include "plateforme/ActionProgramme.h"
 #include "ui/mail/Glissement.h"
 
 #include <QTimer>

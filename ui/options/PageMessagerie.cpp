@@ -1,8 +1,8 @@
 #include "ui/options/PageMessagerie.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
-#include "app/Twips.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "store/Reglages.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/EchecsEcriture.h"

@@ -1,11 +1,11 @@
 #include "ui/options/RechercheCompte.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
-#include "app/Twips.h"
 #include "discover/Fournisseurs.h"
 #include "discover/MessagesRecherche.h"
 #include "discover/RechercheReglages.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/ZoneTexte.h"
 

@@ -1,8 +1,8 @@
 #include "ui/options/frmOptions.h"
 
-#include "app/Polices.h"
-#include "app/Services.h"
-#include "app/Twips.h"
+#include "plateforme/Polices.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "ui/about/frmApropos.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/PageComptes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EtiquetteCliquable.h"
+#include "plateforme/EtiquetteCliquable.h"
 
 #include <QDialog>
 #include <array>
