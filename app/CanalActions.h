@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ActionProgramme.h"
+#include "plateforme/ActionProgramme.h"
 
 #include <QLocalServer>
 #include <QObject>

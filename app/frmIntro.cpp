@@ -1,11 +1,11 @@
 #include "app/frmIntro.h"
 
-#include "app/Dialogues.h"
-#include "app/Horloge.h"
 #include "app/InstanceUnique.h"
-#include "app/Services.h"
-#include "app/Twips.h"
-#include "app/Version.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Horloge.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
+#include "plateforme/Version.h"
 #include "store/ValeursInitiales.h"
 
 #include <QFrame>

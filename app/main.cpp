@@ -1,28 +1,27 @@
-#include "app/BureauSysteme.h"
 #include "app/CanalActions.h"
-#include "app/CleDemarrageSysteme.h"
-#include "app/ConnexionInternetSysteme.h"
-#include "app/DialoguesQt.h"
 #include "app/DossierExecution.h"
-#include "app/HorlogeSysteme.h"
 #include "app/InstanceUnique.h"
 #include "app/LigneCommande.h"
-#include "app/Services.h"
 #include "app/SessionGraphique.h"
-#include "app/SommeilEtReseauSysteme.h"
-#include "app/SortieSonModule.h"
-#include "app/TrousseauSysteme.h"
 #include "app/frmIntro.h"
 #include "auth/JetonsOAuth2.h"
 #include "discover/Fournisseurs.h"
 #include "discover/RechercheEnLigne.h"
+#include "plateforme/BureauSysteme.h"
+#include "plateforme/CleDemarrageSysteme.h"
+#include "plateforme/ConnexionInternetSysteme.h"
+#include "plateforme/DialoguesQt.h"
+#include "plateforme/HorlogeSysteme.h"
+#include "plateforme/Services.h"
+#include "plateforme/SommeilEtReseauSysteme.h"
+#include "plateforme/SortieSonModule.h"
+#include "plateforme/TrousseauSysteme.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "ui/mail/frmMail.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -78,8 +77,7 @@ int rechercherReglages(int &argc, char *argv[], const QString &adresse)
     QCoreApplication noyau(argc, argv);
     const DossiersProgramme dossiers = DossiersProgramme::choisir(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
-    RechercheEnLigne recherche(QDir(dossiers.documents).filePath(nom), QDir(dossiers.donnees).filePath(nom));
+    RechercheEnLigne recherche(dossiers.fournisseursLivres(), dossiers.fournisseursUtilisateur());
     QObject::connect(&recherche, &RechercheEnLigne::terminee, &noyau, &QCoreApplication::exit, Qt::QueuedConnection);
     if (!recherche.demarrer(adresse))
         return RechercheEnLigne::AdresseIncorrecte;
@@ -139,10 +137,8 @@ int main(int argc, char *argv[])
     Services services(plateforme, reglages, comptes);
     // The providers' files are read at each renewal: a corrected one counts without a restart.
     JetonsOAuth2 jetons(comptes, [&dossiers](const QString &idFournisseur) -> std::optional<ParametresOAuth2> {
-        const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
         const auto fournisseur =
-            Fournisseurs::charger(QDir(dossiers.documents).filePath(nom), QDir(dossiers.donnees).filePath(nom))
-                .parId(idFournisseur);
+            Fournisseurs::charger(dossiers.fournisseursLivres(), dossiers.fournisseursUtilisateur()).parId(idFournisseur);
         return fournisseur ? fournisseur->oauth2 : std::nullopt;
     });
     services.setJetons(&jetons);

@@ -59,5 +59,5 @@ std::unique_ptr<SourceIdentifiants> FabriqueIdentifiants::secretEnregistre(const
 
 Trousseau *FabriqueIdentifiants::trousseauUtilise() const
 {
-    return m_reglages.lire(CleReglage::Trousseau) == QLatin1String("1") ? &m_trousseau : nullptr;
+    return m_reglages.estActif(CleReglage::Trousseau) ? &m_trousseau : nullptr;
 }

@@ -28,7 +28,7 @@ SecretsCompte::SecretsCompte(Reglages &reglages, Trousseau &trousseau, JetonsOAu
 
 bool SecretsCompte::trousseauActif() const
 {
-    return m_reglages.lire(CleReglage::Trousseau) == QLatin1String("1");
+    return m_reglages.estActif(CleReglage::Trousseau);
 }
 
 Trousseau *SecretsCompte::trousseauUtilise() const

@@ -7,9 +7,6 @@
 
 namespace {
 
-const QString Actif = QStringLiteral("1");
-const QString Inactif = QStringLiteral("0");
-
 QString raison(const Trousseau::Reponse &reponse)
 {
     return reponse.detail.isEmpty() ? QString() : QStringLiteral(" (") + reponse.detail + QStringLiteral(")");
@@ -67,14 +64,14 @@ void TransfertTrousseau::versLeTrousseau()
     m_remarques.clear();
     m_essayes = 0;
     m_places = 0;
-    m_reglagePrecedent = m_reglages.lire(CleReglage::Trousseau);
-    if (!m_reglages.ecrire(CleReglage::Trousseau, Actif)) {
+    m_trousseauPrecedent = m_reglages.estActif(CleReglage::Trousseau);
+    if (!m_reglages.ecrireActif(CleReglage::Trousseau, true)) {
         m_echecs.append(QStringLiteral("Les mots de passe restent dans le fichier des comptes : le réglage du "
                                        "trousseau ne peut pas être écrit."));
         finir();
         return;
     }
-    const bool premier = m_reglagePrecedent != Actif;
+    const bool premier = !m_trousseauPrecedent;
     m_restants.clear();
     // An account that signs in by authorization has no password, only its refresh token, once
     // approved.
@@ -92,7 +89,7 @@ void TransfertTrousseau::placerSuivant()
 {
     if (m_restants.isEmpty()) {
         if (m_essayes > 0 && m_places == 0)
-            m_reglages.ecrire(CleReglage::Trousseau, m_reglagePrecedent == Actif ? Actif : Inactif);
+            m_reglages.ecrireActif(CleReglage::Trousseau, m_trousseauPrecedent);
         finir();
         return;
     }
@@ -167,7 +164,7 @@ void TransfertTrousseau::versLeFichier()
 void TransfertTrousseau::ramenerSuivant()
 {
     if (m_restants.isEmpty()) {
-        if (!m_resteDansLeTrousseau && !m_reglages.ecrire(CleReglage::Trousseau, Inactif))
+        if (!m_resteDansLeTrousseau && !m_reglages.ecrireActif(CleReglage::Trousseau, false))
             m_echecs.append(QStringLiteral("Le réglage du trousseau ne peut pas être écrit : les mots de passe "
                                            "revenus dans le fichier des comptes y restent aussi."));
         effacerSuivant();

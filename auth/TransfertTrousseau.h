@@ -75,7 +75,7 @@ private:
     QStringList m_echecs;
     QStringList m_remarques;
     // Into the keyring: what the setting was, and how many accounts were tried and went.
-    QString m_reglagePrecedent;
+    bool m_trousseauPrecedent = false;
     int m_essayes = 0;
     int m_places = 0;
     // Back into the file: an account whose password stays in the keyring keeps the setting on.

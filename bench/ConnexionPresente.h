@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConnexionInternet.h"
+#include "plateforme/ConnexionInternet.h"
 
 // The benchmarks' connection: configured and active, so that every decision checks the accounts.
 class ConnexionPresente : public ConnexionInternet

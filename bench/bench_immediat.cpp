@@ -8,12 +8,12 @@
 // connection open. Run: bench_immediat [deliveries, at least 20] [seconds at rest] (Dovecot must
 // be installed).
 
-#include "app/TrousseauSysteme.h"
 #include "auth/FabriqueIdentifiants.h"
 #include "auth/JetonsOAuth2.h"
 #include "bench/ConnexionPresente.h"
 #include "check/Planificateur.h"
 #include "check/SurveillanceImmediate.h"
+#include "plateforme/TrousseauSysteme.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "tests/support/ServeurAutorisationTest.h"

@@ -8,12 +8,12 @@
 // one limit of an account's whole check). Run: bench_verification (Dovecot must be
 // installed), or tests/trousseau/session.sh build/bench/bench_verification.
 
-#include "app/TrousseauSysteme.h"
 #include "auth/FabriqueIdentifiants.h"
 #include "bench/ConnexionPresente.h"
 #include "check/DialogueCompte.h"
 #include "check/DialoguePop3.h"
 #include "check/Planificateur.h"
+#include "plateforme/TrousseauSysteme.h"
 #include "store/CleTrousseau.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"

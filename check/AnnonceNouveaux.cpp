@@ -42,7 +42,7 @@ QString AnnonceNouveaux::resultat(const Compte &compte, const ResultatCompte &re
 
     const qint32 nouveaux = m_suivi.nouveaux(cle, resultat.nombre, resultat.etat);
     m_nouveaux = m_nouveaux || nouveaux > 0;
-    return avecNouveaux(texte, nouveaux);
+    return resultat.texteAvecNouveaux(nouveaux);
 }
 
 qint32 AnnonceNouveaux::nouveauxImmediats(const Compte &compte, const ResultatCompte &resultat)
@@ -52,14 +52,6 @@ qint32 AnnonceNouveaux::nouveauxImmediats(const Compte &compte, const ResultatCo
     const qint32 nouveaux = m_suivi.nouveaux(cle, resultat.nombre, resultat.etat);
     m_suivi.enregistrer();
     return nouveaux;
-}
-
-QString AnnonceNouveaux::avecNouveaux(const QString &texte, qint32 nouveaux)
-{
-    if (nouveaux == 0)
-        return texte;
-    return texte.chopped(1) + QStringLiteral(", dont ") + QString::number(nouveaux)
-           + (nouveaux > 1 ? QStringLiteral(" nouveaux]") : QStringLiteral(" nouveau]"));
 }
 
 void AnnonceNouveaux::finCycle(const QList<Compte> &comptes)

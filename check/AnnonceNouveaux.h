@@ -24,8 +24,6 @@ public:
     // A count read outside the cycle, by a connection that stays open (the immediate mode): the
     // messages new since the mailbox's last check, learnt and written at once.
     qint32 nouveauxImmediats(const Compte &compte, const ResultatCompte &resultat);
-    // " [3 messages reçus]" becomes " [3 messages reçus, dont 1 nouveau]"; unchanged without news.
-    static QString avecNouveaux(const QString &texte, qint32 nouveaux);
     // The cycle has gone over `comptes`, the whole account file: what it learnt is written at
     // once, without the mailboxes that no account names any more.
     void finCycle(const QList<Compte> &comptes);

@@ -1,7 +1,6 @@
 #include "check/DialogueImap.h"
 
 #include "check/CodesDeReponse.h"
-#include "check/TexteNombreMessages.h"
 
 #include <QRegularExpression>
 
@@ -291,6 +290,6 @@ void DialogueImap::lireStatut(const QByteArray &reponse)
 
 void DialogueImap::terminerAvecLeStatut()
 {
-    terminerAvecCompte(TexteNombreMessages::nonLus(m_statut->nonLus), m_statut->nonLus,
+    terminerAvecCompte(ResultatCompte::Decompte::NonLus, m_statut->nonLus,
                        EtatBoite{{}, m_statut->validiteEtSuivant});
 }

@@ -2,7 +2,6 @@
 
 #include "check/CodesDeReponse.h"
 #include "check/ReponseStat.h"
-#include "check/TexteNombreMessages.h"
 #include "store/Windows1252.h"
 
 namespace {
@@ -188,7 +187,7 @@ void DialoguePop3::lireStat(const QByteArray &ligne)
         return;
     }
     if (!nouveauxDemandes()) {
-        terminerAvecCompte(TexteNombreMessages::recus(*nombre), *nombre);
+        terminerAvecCompte(ResultatCompte::Decompte::Recus, *nombre);
         return;
     }
     m_nombreLu = *nombre;
@@ -229,7 +228,7 @@ void DialoguePop3::lireUidl(const QByteArray &ligne)
 
 void DialoguePop3::terminerAvecLeCompte(std::optional<QSet<QByteArray>> identifiants)
 {
-    terminerAvecCompte(TexteNombreMessages::recus(m_nombreLu), m_nombreLu, EtatBoite{std::move(identifiants), {}});
+    terminerAvecCompte(ResultatCompte::Decompte::Recus, m_nombreLu, EtatBoite{std::move(identifiants), {}});
 }
 
 void DialoguePop3::echecLiaison(const QString &texte)

@@ -99,9 +99,9 @@ QByteArray DialogueServeur::messageJeton(MecanismeSasl mecanisme) const
     return messageSasl(mecanisme, m_utilisateur, m_jeton, m_hote, m_port);
 }
 
-void DialogueServeur::terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat)
+void DialogueServeur::terminerAvecCompte(ResultatCompte::Decompte decompte, qint32 nombre, const EtatBoite &etat)
 {
-    conclure(ResultatCompte::compte(texte, nombre, etat));
+    conclure(ResultatCompte::compte(decompte, nombre, etat));
 }
 
 void DialogueServeur::echecLiaison(const QString &texte)

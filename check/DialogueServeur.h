@@ -83,7 +83,7 @@ protected:
     void terminer(const QString &texte, ResultatCompte::Erreur erreur = ResultatCompte::Erreur::Serveur);
     void terminerJetonRefuse();
     // The end with a count, and what else was learnt of the mailbox.
-    void terminerAvecCompte(const QString &texte, qint32 nombre, const EtatBoite &etat = {});
+    void terminerAvecCompte(ResultatCompte::Decompte decompte, qint32 nombre, const EtatBoite &etat = {});
     bool nouveauxDemandes() const { return m_nouveauxDemandes; }
     bool enCours() const { return m_enCours; }
     ConnexionCompte::Securite securite() const { return m_securite; }

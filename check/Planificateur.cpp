@@ -1,11 +1,11 @@
 #include "check/Planificateur.h"
 
-#include "app/ConnexionInternet.h"
-#include "app/Services.h"
-#include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
 #include "check/HorlogeMonotone.h"
 #include "check/SurveillanceImmediate.h"
+#include "plateforme/ConnexionInternet.h"
+#include "plateforme/Services.h"
+#include "plateforme/SommeilEtReseau.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 
@@ -17,8 +17,6 @@
 #include <utility>
 
 namespace {
-
-const QLatin1String Oui("1");
 
 // TotalMessages stops at the largest 32-bit count instead of wrapping to a negative one.
 qint32 ajouterSansDebordement(qint32 total, qint32 nombre)
@@ -248,7 +246,7 @@ void Planificateur::VerifierComptes()
     m_cycleEnCours = true;
     m_arret = m_horlogeMonotone();
     planifier();
-    m_nouveauxSeulement = m_reglages.lire(CleReglage::NouveauxSeulement) == Oui;
+    m_nouveauxSeulement = m_reglages.estActif(CleReglage::NouveauxSeulement);
     m_dialogue->setNouveauxDemandes(m_nouveauxSeulement);
     m_annonce.debutCycle();
     m_lignes.clear();
@@ -321,9 +319,9 @@ void Planificateur::finDecision()
     }
     m_verificationApresCycle = false;
     planifier();
-    if (m_reglages.lire(CleReglage::AffichageZeroMessage) == Oui && m_totalMessages == 0)
+    if (m_reglages.estActif(CleReglage::AffichageZeroMessage) && m_totalMessages == 0)
         return;
-    if (m_reglages.lire(CleReglage::ConnexionInactive) == Oui && m_cadreVisible == 2)
+    if (m_reglages.estActif(CleReglage::ConnexionInactive) && m_cadreVisible == 2)
         return;
     if (m_nouveauxSeulement && !m_annonce.aAnnoncer())
         return;
@@ -332,7 +330,7 @@ void Planificateur::finDecision()
 
 void Planificateur::suivreComptesImmediats()
 {
-    if (m_verificationActive && m_reglages.lire(CleReglage::Immediat) == Oui)
+    if (m_verificationActive && m_reglages.estActif(CleReglage::Immediat))
         m_immediat.suivre(m_comptes);
     else
         m_immediat.arreter();
@@ -350,8 +348,8 @@ void Planificateur::resultatImmediat(const QString &section)
     QString resultat = surveillance.TexteResultat();
     if (surveillance.compteLu()) {
         nouveaux = m_annonce.nouveauxImmediats(surveillance.compte(), surveillance.resultat());
-        if (m_reglages.lire(CleReglage::NouveauxSeulement) == Oui)
-            resultat = AnnonceNouveaux::avecNouveaux(resultat, nouveaux);
+        if (m_reglages.estActif(CleReglage::NouveauxSeulement))
+            resultat = surveillance.resultat().texteAvecNouveaux(nouveaux);
         // What came before the connection opened was the periodic checks' to tell.
         if (surveillance.premiereLecture())
             nouveaux = 0;

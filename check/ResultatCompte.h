@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/EtatBoite.h"
+#include "check/TexteNombreMessages.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -27,18 +28,32 @@ struct ResultatCompte
         Serveur,
     };
 
+    // What the count counts: the messages waiting (POP3) or the unread ones (IMAP).
+    enum class Decompte { Recus, NonLus };
+
     Erreur erreur = Erreur::Serveur;
     // " [3 messages reçus]" or " [ERREUR: ...]", as the account's line shows it after its name.
     QString texte;
     // The count read; 0 without one.
     qint32 nombre = 0;
     EtatBoite etat;
+    Decompte decompte = Decompte::Recus;
 
     bool compteLu() const { return erreur == Erreur::Aucune; }
-
-    static ResultatCompte compte(const QString &texte, qint32 nombre, const EtatBoite &etat = {})
+    // The line's text saying how many of the messages counted are new; the error's text as it is.
+    QString texteAvecNouveaux(qint32 nouveaux) const
     {
-        return {Erreur::Aucune, texte, nombre, etat};
+        if (!compteLu())
+            return texte;
+        return decompte == Decompte::Recus ? TexteNombreMessages::recus(nombre, nouveaux)
+                                           : TexteNombreMessages::nonLus(nombre, nouveaux);
     }
-    static ResultatCompte echec(Erreur erreur, const QString &texte) { return {erreur, texte, 0, {}}; }
+
+    static ResultatCompte compte(Decompte decompte, qint32 nombre, const EtatBoite &etat = {})
+    {
+        ResultatCompte resultat{Erreur::Aucune, {}, nombre, etat, decompte};
+        resultat.texte = resultat.texteAvecNouveaux(0);
+        return resultat;
+    }
+    static ResultatCompte echec(Erreur erreur, const QString &texte) { return {erreur, texte, 0, {}, {}}; }
 };

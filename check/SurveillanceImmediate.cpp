@@ -3,7 +3,6 @@
 #include "auth/FabriqueIdentifiants.h"
 #include "check/DialogueImmediat.h"
 #include "check/SessionCompte.h"
-#include "check/TexteNombreMessages.h"
 
 #include <algorithm>
 
@@ -90,7 +89,7 @@ void SurveillanceImmediate::nombreLu(qint32 nombre, const EtatBoite &etat)
     m_premiereLecture = m_etat != Etat::Connectee;
     m_etat = Etat::Connectee;
     m_echecs = 0;
-    m_resultat = ResultatCompte::compte(TexteNombreMessages::nonLus(nombre), nombre, etat);
+    m_resultat = ResultatCompte::compte(ResultatCompte::Decompte::NonLus, nombre, etat);
     programmer();
     Q_EMIT resultatChange();
 }

@@ -43,8 +43,6 @@ struct Fournisseur
 class Fournisseurs
 {
 public:
-    static constexpr const char *NomFichier = "fournisseurs.json";
-
     Fournisseurs() = default;
     explicit Fournisseurs(QList<Fournisseur> liste);
 

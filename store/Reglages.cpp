@@ -4,6 +4,8 @@
 
 namespace {
 const QString Section = QStringLiteral("parametres/");
+const QString Actif = QStringLiteral("1");
+const QString Inactif = QStringLiteral("0");
 }
 
 Reglages::Reglages()
@@ -37,4 +39,14 @@ int Reglages::lireEntier(const QString &cle) const
     bool entier = false;
     const int valeur = lire(cle).trimmed().toInt(&entier);
     return entier ? valeur : 10;
+}
+
+bool Reglages::estActif(const QString &cle) const
+{
+    return lire(cle) == Actif;
+}
+
+bool Reglages::ecrireActif(const QString &cle, bool actif)
+{
+    return ecrire(cle, actif ? Actif : Inactif);
 }

@@ -45,6 +45,12 @@ public:
     // A time setting as a whole number; anything that is not one counts as 10.
     int lireEntier(const QString &cle) const;
 
+    // A setting that is on or off: on only when stored as "1"; "0", a missing key or anything
+    // else reads as off.
+    bool estActif(const QString &cle) const;
+    // Stores "1" or "0"; false when the store could not be written.
+    bool ecrireActif(const QString &cle, bool actif);
+
 private:
     std::unique_ptr<QSettings> m_settings;
 };

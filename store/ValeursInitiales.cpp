@@ -28,7 +28,7 @@ bool EcrireValeursInitiales(Reglages &reglages, const QDate &aujourdhui,
          {CleReglage::AffichageZeroMessage, CleReglage::ConnexionInactive, CleReglage::NouveauxSeulement,
           CleReglage::Trousseau, CleReglage::Immediat}) {
         if (reglages.lire(cle).isEmpty())
-            ecrit = reglages.ecrire(cle, QStringLiteral("0")) && ecrit;
+            ecrit = reglages.ecrireActif(cle, false) && ecrit;
     }
     return ecrit;
 }

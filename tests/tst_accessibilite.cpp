@@ -1,4 +1,4 @@
-#include "app/DialoguesQt.h"
+#include "plateforme/DialoguesQt.h"
 #include "tests/options/ContexteOptions.h"
 #include "ui/about/frmApropos.h"
 #include "ui/registration/frmEnregistrement.h"

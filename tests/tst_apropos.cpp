@@ -2,7 +2,7 @@
 #include "ui/about/frmApropos.h"
 #include "ui/registration/frmEnregistrement.h"
 
-#include "app/EtiquetteCliquable.h"
+#include "plateforme/EtiquetteCliquable.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/BureauSysteme.h"
+#include "plateforme/BureauSysteme.h"
 
 #include <QFile>
 #include <QGuiApplication>

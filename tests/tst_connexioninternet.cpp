@@ -1,4 +1,4 @@
-#include "app/TableRoutes.h"
+#include "plateforme/TableRoutes.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "app/DossiersProgramme.h"
-#include "app/Services.h"
+#include "plateforme/DossiersProgramme.h"
+#include "plateforme/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +35,32 @@ private Q_SLOTS:
         QCOMPARE(dossiers.module, programme);
         QCOMPARE(dossiers.donnees, programme);
         QVERIFY(!QFile::exists(donnees));
+    }
+
+    // Which providers file is the program's and which is the user's: one file beside a portable
+    // executable (read once), two apart once installed, the user's never inside the install.
+    void lesFichiersDesFournisseurs_data()
+    {
+        QTest::addColumn<bool>("installe");
+        QTest::addColumn<QString>("livre");
+        QTest::addColumn<QString>("utilisateur");
+        QTest::newRow("portable") << false << "programme/fournisseurs.json" << "programme/fournisseurs.json";
+        QTest::newRow("installe") << true << "usr/share/vigipost/fournisseurs.json"
+                                  << "maison/.local/share/vigipost/fournisseurs.json";
+    }
+
+    void lesFichiersDesFournisseurs()
+    {
+        QFETCH(bool, installe);
+        QFETCH(QString, livre);
+        QFETCH(QString, utilisateur);
+        QTemporaryDir temporaire;
+        const QString donneesUtilisateur = temporaire.filePath(QStringLiteral("maison/.local/share"));
+        const DossiersProgramme dossiers =
+            installe ? DossiersProgramme::installe(temporaire.filePath(QStringLiteral("usr/bin")), donneesUtilisateur)
+                     : DossiersProgramme::portable(temporaire.filePath(QStringLiteral("programme")));
+        QCOMPARE(dossiers.fournisseursLivres(), temporaire.filePath(livre));
+        QCOMPARE(dossiers.fournisseursUtilisateur(), temporaire.filePath(utilisateur));
     }
 
     // The bin folder of an install writes nothing into the install even when its account may:
@@ -106,6 +132,7 @@ private Q_SLOTS:
                                     "licence.htm", "informations.htm", "enregistrement.htm", "informations.txt"})
             QVERIFY2(Services::FichierExiste(QDir(dossiers.documents).filePath(QString::fromLatin1(fichier))), fichier);
         QCOMPARE(dossiers.documents, installation + QStringLiteral("/share/vigipost"));
+        QVERIFY(Services::FichierExiste(dossiers.fournisseursLivres()));
         QLibrary module(dossiers.module + QStringLiteral("/vigipost_son"));
         QVERIFY2(module.load(), qPrintable(module.errorString()));
     }

@@ -1,5 +1,5 @@
-#include "app/CleDemarrageSysteme.h"
-#include "app/EntreeAutostart.h"
+#include "plateforme/CleDemarrageSysteme.h"
+#include "plateforme/EntreeAutostart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/EtiquetteCliquable.h"
-#include "app/FiltreClic.h"
+#include "plateforme/EtiquetteCliquable.h"
+#include "plateforme/FiltreClic.h"
 #include "tests/support/DoubleClic.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "app/FiltreExecutables.h"
+#include "plateforme/FiltreExecutables.h"
 
 #include <QDir>
 #include <QFile>

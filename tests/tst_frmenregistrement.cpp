@@ -1,7 +1,7 @@
 #include "tests/support/EnvironnementTest.h"
 #include "ui/registration/frmEnregistrement.h"
 
-#include "app/EtiquetteCliquable.h"
+#include "plateforme/EtiquetteCliquable.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "tests/support/EnvironnementTest.h"
 #include "ui/mail/IconeNotification.h"
 #include "ui/mail/frmMail.h"
+#include "ui/options/frmOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void clicSurUneLigne();
     void cadres();
     void liensDesCadres();
+    void lesOptionsDuMenuSontSuivies();
     void soulignementDesLiens();
     void touchesDeFonction();
     void verifierMaintenant();
@@ -533,6 +535,31 @@ void TestFrmMail::liensDesCadres()
     contexte.environnement.dialogues.reponses.enqueue(true);
     cliquerLien(0);
     QCOMPARE(dechargee.size(), 1);
+}
+
+// What the options window opened from the menu saves reaches the window: the mail program's
+// captions, the display time and the check interval.
+void TestFrmMail::lesOptionsDuMenuSontSuivies()
+{
+    Contexte contexte;
+    frmMail &fenetre = *contexte.fenetre;
+    contexte.environnement.reglages.ecrire(QStringLiteral("nom messagerie"), QStringLiteral("Autre"));
+    QTimer surveillance;
+    surveillance.setInterval(10);
+    connect(&surveillance, &QTimer::timeout, this, [] {
+        auto *options = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        Q_EMIT options->messagerieEnregistree();
+        Q_EMIT options->parametresEnregistres(250, 420);
+        options->close();
+    });
+    surveillance.start();
+
+    contexte.icone().mnuParametres()->trigger();
+    QCOMPARE(fenetre.libelleMessagerie(), QStringLiteral("Démarrer Autre..."));
+    QCOMPARE(fenetre.DureeAffichage(), 250);
+    QCOMPARE(fenetre.planificateur().IntervalleVerification(), 420);
 }
 
 void TestFrmMail::soulignementDesLiens()

@@ -299,14 +299,15 @@ private Q_SLOTS:
         Contexte ctx;
         int pendant = -1;
         int apresSecondAppel = -1;
+        const auto suivre = [&ctx](const frmOptions &options) { ctx.fenetre->suivreOptions(options); };
         QTimer::singleShot(0, this, [&] {
             pendant = fenetresOptions();
-            frmOptions::afficher(ctx.services, *ctx.fenetre);
+            frmOptions::afficher(ctx.services, suivre);
             apresSecondAppel = fenetresOptions();
             if (QWidget *modale = QApplication::activeModalWidget())
                 modale->close();
         });
-        frmOptions::afficher(ctx.services, *ctx.fenetre);
+        frmOptions::afficher(ctx.services, suivre);
         QCOMPARE(pendant, 1);
         QCOMPARE(apresSecondAppel, 1);
         QCOMPARE(fenetresOptions(), 0);

@@ -1,7 +1,7 @@
-#include "app/SommeilEtReseau.h"
 #include "check/DialogueCompte.h"
 #include "check/Planificateur.h"
 #include "check/SurveillanceImmediate.h"
+#include "plateforme/SommeilEtReseau.h"
 #include "tests/support/EnvironnementTest.h"
 #include "tests/support/ScriptsImmediats.h"
 #include "tests/support/ServeurPop3Scripte.h"

@@ -1,4 +1,4 @@
-#include "app/DialoguesQt.h"
+#include "plateforme/DialoguesQt.h"
 #include "tests/support/EnvironnementTest.h"
 #include "ui/mail/IconeNotification.h"
 #include "ui/mail/frmMail.h"

@@ -93,10 +93,60 @@ private Q_SLOTS:
         QCOMPARE(reglages.lireEntier("temps affichage"), attendu);
     }
 
+    void seulUnUnStockeEstActif_data()
+    {
+        QTest::addColumn<QString>("stocke");
+        QTest::addColumn<bool>("actif");
+        QTest::newRow("un") << "1" << true;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("vide") << "" << false;
+        QTest::newRow("blancs autour") << " 1 " << false;
+        QTest::newRow("deux") << "2" << false;
+        QTest::newRow("oui") << "OUI" << false;
+        QTest::newRow("vrai") << "true" << false;
+    }
+
+    void seulUnUnStockeEstActif()
+    {
+        QFETCH(QString, stocke);
+        QFETCH(bool, actif);
+        Reglages reglages(m_chemin);
+        reglages.ecrire("trousseau", stocke);
+        QCOMPARE(reglages.estActif("trousseau"), actif);
+    }
+
+    void uneCleAbsenteEstInactive()
+    {
+        Reglages reglages(m_chemin);
+        QVERIFY(!reglages.estActif("immediat"));
+    }
+
+    void unReglageActifSEcritUnOuZero_data()
+    {
+        QTest::addColumn<bool>("actif");
+        QTest::addColumn<QString>("stocke");
+        QTest::newRow("actif") << true << "1";
+        QTest::newRow("inactif") << false << "0";
+    }
+
+    void unReglageActifSEcritUnOuZero()
+    {
+        QFETCH(bool, actif);
+        QFETCH(QString, stocke);
+        {
+            Reglages reglages(m_chemin);
+            QVERIFY(reglages.ecrireActif("nouveaux seulement", actif));
+        }
+        Reglages relus(m_chemin);
+        QCOMPARE(relus.lire("nouveaux seulement"), stocke);
+        QCOMPARE(relus.estActif("nouveaux seulement"), actif);
+    }
+
     void unEchecDEcritureEstSignale()
     {
         Reglages reglages(m_dossier.filePath("absent/dossier/\0/reglages.ini"));
         QVERIFY(!reglages.ecrire("son", "x"));
+        QVERIFY(!reglages.ecrireActif("trousseau", true));
     }
 
     void premierDemarrageEcritLesTreizeCles()

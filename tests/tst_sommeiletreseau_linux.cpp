@@ -1,5 +1,5 @@
-#include "app/SommeilEtReseauSysteme.h"
 #include "check/Planificateur.h"
+#include "plateforme/SommeilEtReseauSysteme.h"
 #include "tests/support/EnvironnementTest.h"
 
 #include <QDBusConnection>

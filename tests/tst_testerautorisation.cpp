@@ -9,7 +9,6 @@
 #include "tests/support/ServeurAutorisationTest.h"
 #include "ui/options/DialogueAutorisation.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,7 +113,7 @@ std::unique_ptr<Contexte> TestTesterAutorisation::ouvrir(const QByteArray &compt
     QMap<QString, QString> reglages = reglagesPremierDemarrage();
     reglages.insert(QStringLiteral("trousseau"), trousseau ? QStringLiteral("1") : QStringLiteral("0"));
     auto ctx = std::make_unique<Contexte>(comptes, reglages);
-    const QString fichier = QDir(ctx->env.dossiers.documents).filePath(QString::fromLatin1(Fournisseurs::NomFichier));
+    const QString fichier = ctx->env.dossiers.fournisseursLivres();
     QFile sortie(fichier);
     if (!sortie.open(QIODevice::WriteOnly) || sortie.write(fichierFournisseurs(m_autorisation)) < 0)
         return nullptr;

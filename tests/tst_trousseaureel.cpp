@@ -1,4 +1,4 @@
-#include "app/TrousseauSysteme.h"
+#include "plateforme/TrousseauSysteme.h"
 #include "store/CleTrousseau.h"
 #include "auth/TransfertTrousseau.h"
 #include "tests/support/CycleUnique.h"

@@ -1,4 +1,4 @@
-#include "app/TrousseauSysteme.h"
+#include "plateforme/TrousseauSysteme.h"
 #include "tests/support/SessionTrousseau.h"
 
 #include <QtTest>

@@ -104,7 +104,8 @@ public:
     // Opens the options window and makes it the active one, as the tray menu does.
     bool ouvrir()
     {
-        options = std::make_unique<frmOptions>(services, *fenetre);
+        options = std::make_unique<frmOptions>(services);
+        fenetre->suivreOptions(*options);
         options->show();
         return QTest::qWaitForWindowActive(options.get());
     }

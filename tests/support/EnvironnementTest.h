@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Services.h"
 #include "auth/FabriqueIdentifiants.h"
+#include "plateforme/Services.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "tests/support/Factices.h"

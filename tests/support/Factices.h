@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Bureau.h"
-#include "app/CleDemarrage.h"
-#include "app/ConnexionInternet.h"
-#include "app/Dialogues.h"
-#include "app/Horloge.h"
-#include "app/SortieSon.h"
+#include "plateforme/Bureau.h"
+#include "plateforme/CleDemarrage.h"
+#include "plateforme/ConnexionInternet.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Horloge.h"
+#include "plateforme/SortieSon.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,6 @@
 #include "ui/about/InfosSysteme.h"
 
-#include "app/Services.h"
+#include "plateforme/Services.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,8 +1,8 @@
 #include "ui/mail/LancementMessagerie.h"
 
-#include "app/Bureau.h"
-#include "app/Dialogues.h"
-#include "app/Services.h"
+#include "plateforme/Bureau.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
 #include "store/Reglages.h"
 
 #include <QProcess>

@@ -1,15 +1,15 @@
 #include "ui/mail/frmMail.h"
 
-#include "app/ConnexionInternet.h"
-#include "app/Dialogues.h"
-#include "app/EtiquetteCliquable.h"
-#include "app/Horloge.h"
-#include "app/Polices.h"
-#include "app/RecevoirAvantLesControles.h"
-#include "app/Services.h"
-#include "app/SortieSon.h"
-#include "app/Twips.h"
 #include "check/DialogueCompte.h"
+#include "plateforme/ConnexionInternet.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/EtiquetteCliquable.h"
+#include "plateforme/Horloge.h"
+#include "plateforme/Polices.h"
+#include "plateforme/RecevoirAvantLesControles.h"
+#include "plateforme/Services.h"
+#include "plateforme/SortieSon.h"
+#include "plateforme/Twips.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "ui/about/frmApropos.h"
@@ -546,7 +546,18 @@ void frmMail::mnudesactiver_Click()
 
 void frmMail::mnuParametres_Click()
 {
-    frmOptions::afficher(m_services, *this);
+    frmOptions::afficher(m_services, [this](const frmOptions &options) { suivreOptions(options); });
+}
+
+void frmMail::suivreOptions(const frmOptions &options)
+{
+    connect(&options, &frmOptions::messagerieEnregistree, this, &frmMail::MettreAJourLibellesMessagerie);
+    connect(&options, &frmOptions::parametresEnregistres, this,
+            [this](qint32 dureeAffichage, qint32 intervalleVerification) {
+                setDureeAffichage(dureeAffichage);
+                m_planificateur.setIntervalleVerification(intervalleVerification);
+                m_planificateur.suivreComptesImmediats();
+            });
 }
 
 void frmMail::mnuAide_Click()

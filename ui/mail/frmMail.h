@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ActionProgramme.h"
 #include "auth/FabriqueIdentifiants.h"
 #include "check/Planificateur.h"
+#include "plateforme/ActionProgramme.h"
 #include "ui/mail/Glissement.h"
 
 #include <QTimer>
@@ -14,6 +14,7 @@ class IconeNotification;
 class QFrame;
 class QListWidget;
 class Services;
+class frmOptions;
 
 // The notification window, the program's main window: it waits beyond the right edge of the
 // screen, slides in with the results of the last check (or an information panel), holds, and
@@ -50,6 +51,10 @@ public:
     void LancerMessagerie(const QString &ligneCommande);
     // An action asked by a second start: exactly what the menu's item does.
     void executerAction(ActionProgramme action);
+    // Follows what an options window saves: the mail program's captions, the display time, the
+    // check interval (the running counters go on, only the limits they count to change) and the
+    // immediate mode.
+    void suivreOptions(const frmOptions &options);
 
     // Timer1 fires when the scheduler asked; Timer2 is the slide's 100 ms step, running only
     // while the window moves or holds.

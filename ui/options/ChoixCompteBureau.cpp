@@ -1,7 +1,7 @@
 #include "ui/options/ChoixCompteBureau.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/frmComptesBureau.h"
 

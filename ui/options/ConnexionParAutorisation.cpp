@@ -1,10 +1,10 @@
 #include "ui/options/ConnexionParAutorisation.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
 #include "auth/IdentifiantsApplication.h"
 #include "auth/SecretsCompte.h"
 #include "discover/Fournisseurs.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
 #include "store/CleTrousseau.h"
 #include "store/ConnexionCompte.h"
 #include "ui/options/ControlesPage.h"
@@ -66,9 +66,8 @@ std::optional<Fournisseur> ConnexionParAutorisation::fournisseurDe(const Compte 
 {
     if (!autorise(compte))
         return std::nullopt;
-    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
     const std::optional<Fournisseur> connu =
-        Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom)
+        Fournisseurs::charger(m_services.dossiers().fournisseursLivres(), m_services.dossiers().fournisseursUtilisateur())
             .parId(compte.fournisseur);
     // A provider gone from the files keeps the account's way of signing in; only a new approval waits.
     Fournisseur fournisseur;

@@ -1,7 +1,7 @@
 #include "ui/options/ControlesPage.h"
 
-#include "app/Polices.h"
-#include "app/Twips.h"
+#include "plateforme/Polices.h"
+#include "plateforme/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

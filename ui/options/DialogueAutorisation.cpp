@@ -1,10 +1,10 @@
 #include "ui/options/DialogueAutorisation.h"
 
-#include "app/Polices.h"
-#include "app/Services.h"
-#include "app/Twips.h"
 #include "auth/AutorisationAppareil.h"
 #include "auth/AutorisationNavigateur.h"
+#include "plateforme/Polices.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "ui/options/ControlesPage.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "ui/options/EssaiCompte.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
 #include "check/DialogueCompte.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
 #include "store/ConnexionCompte.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/DescriptionCertificat.h"

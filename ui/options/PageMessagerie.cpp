@@ -1,9 +1,9 @@
 #include "ui/options/PageMessagerie.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "store/Reglages.h"
-#include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/EchecsEcriture.h"
 #include "ui/options/NomProgramme.h"
@@ -23,10 +23,9 @@ const QString CommentEnlever = QStringLiteral(
 
 }
 
-PageMessagerie::PageMessagerie(Services &services, frmMail &fenetre, QWidget *parent)
+PageMessagerie::PageMessagerie(Services &services, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
-    , m_fenetre(fenetre)
 {
     construire();
     for (int index = 0; index < int(cmdMessagerie.size()); ++index)
@@ -131,7 +130,7 @@ void PageMessagerie::valider()
             Dialogues::Icone::Critique);
     }
     // The captions follow what is stored, also after a write that failed part way.
-    m_fenetre.MettreAJourLibellesMessagerie();
+    Q_EMIT messagerieEnregistree();
 }
 
 bool PageMessagerie::enregistrer()

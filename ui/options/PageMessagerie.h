@@ -6,7 +6,6 @@
 class QLineEdit;
 class QPushButton;
 class Services;
-class frmMail;
 
 // The mail program page of the options window: the name, path and command line of the program
 // that the notification window offers to start.
@@ -18,13 +17,17 @@ public:
     enum Champ { Nom, Chemin, LigneCommande };
     enum Bouton { Parcourir, Valider };
 
-    PageMessagerie(Services &services, frmMail &fenetre, QWidget *parent);
+    PageMessagerie(Services &services, QWidget *parent);
 
     // Fills the three boxes from the settings store.
     void charger();
 
     std::array<QLineEdit *, 3> txtMessagerie;
     std::array<QPushButton *, 2> cmdMessagerie;
+
+Q_SIGNALS:
+    // The mail program was saved, or an attempt failed part way: its captions follow the store.
+    void messagerieEnregistree();
 
 private:
     void construire();
@@ -35,5 +38,4 @@ private:
     void refuser(const QString &message, Champ champ);
 
     Services &m_services;
-    frmMail &m_fenetre;
 };

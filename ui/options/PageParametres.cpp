@@ -1,15 +1,14 @@
 #include "ui/options/PageParametres.h"
 
-#include "app/CleDemarrage.h"
+#include "plateforme/CleDemarrage.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
+#include "plateforme/SortieSon.h"
+#include "plateforme/Twips.h"
 #include "store/DemandeTrousseau.h"
-#include "app/Dialogues.h"
-#include "app/Services.h"
-#include "app/SortieSon.h"
-#include "app/Twips.h"
 #include "store/FichierComptes.h"
 #include "store/Reglages.h"
 #include "auth/TransfertTrousseau.h"
-#include "ui/mail/frmMail.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/EchecsEcriture.h"
 #include "ui/options/PageComptes.h"
@@ -34,11 +33,6 @@ const QString InfobulleTrousseau = QStringLiteral("Garder les mots de passe des 
                                                   "plutôt que dans le fichier des comptes");
 // No account's key looks like this one: asking for it only shows whether a keyring answers.
 const QString CleSonde = QStringLiteral("sonde");
-
-QString drapeau(bool coche)
-{
-    return coche ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 // Selects the first item whose text is exactly the stored one; none when no item matches.
 void selectionnerValeur(QComboBox *liste, const QString &valeur)
@@ -70,11 +64,9 @@ QComboBox *listeDeroulante(QWidget *page, const QStringList &valeurs, const QStr
 
 }
 
-PageParametres::PageParametres(Services &services, frmMail &fenetre, const PageComptes &pageComptes,
-                               QWidget *parent)
+PageParametres::PageParametres(Services &services, const PageComptes &pageComptes, QWidget *parent)
     : QFrame(parent)
     , m_services(services)
-    , m_fenetre(fenetre)
     , m_pageComptes(pageComptes)
     , m_sonde(new DemandeTrousseau(this))
     , m_transfert(new TransfertTrousseau(services.comptes(), services.reglages(), services.trousseau(), this))
@@ -96,7 +88,7 @@ PageParametres::PageParametres(Services &services, frmMail &fenetre, const PageC
     connect(cmdValiderParametres, &QPushButton::clicked, this, &PageParametres::cmdValiderParametres_Click);
     // The box shows where the passwords ended up, before the page says why.
     connect(m_transfert, &TransfertTrousseau::termine, this, [this] {
-        chkTrousseau->setChecked(m_services.reglages().lire(CleReglage::Trousseau) == QLatin1String("1"));
+        chkTrousseau->setChecked(m_services.reglages().estActif(CleReglage::Trousseau));
         cmdValiderParametres->setEnabled(true);
         chkTrousseau->setEnabled(true);
     });
@@ -192,18 +184,18 @@ void PageParametres::construire()
 void PageParametres::charger()
 {
     const Reglages &reglages = m_services.reglages();
-    chkAffichage->setChecked(reglages.lire(CleReglage::AffichageZeroMessage) == QLatin1String("1"));
-    chkConnexionInactive->setChecked(reglages.lire(CleReglage::ConnexionInactive) == QLatin1String("1"));
-    chkNouveauxSeulement->setChecked(reglages.lire(CleReglage::NouveauxSeulement) == QLatin1String("1"));
-    chkImmediat->setChecked(reglages.lire(CleReglage::Immediat) == QLatin1String("1"));
+    chkAffichage->setChecked(reglages.estActif(CleReglage::AffichageZeroMessage));
+    chkConnexionInactive->setChecked(reglages.estActif(CleReglage::ConnexionInactive));
+    chkNouveauxSeulement->setChecked(reglages.estActif(CleReglage::NouveauxSeulement));
+    chkImmediat->setChecked(reglages.estActif(CleReglage::Immediat));
     selectionnerValeur(cboTempsMinutes, reglages.lire(CleReglage::TempsVerification));
     remplirVerification(false);
-    const bool choisis = reglages.lire(CleReglage::Verification) == QLatin1String("1");
+    const bool choisis = reglages.estActif(CleReglage::Verification);
     optVerification[choisis ? ComptesChoisis : TousLesComptes]->setChecked(true);
     selectionnerValeur(cboTempsSecondes, reglages.lire(CleReglage::TempsAffichage));
     ZoneTexte::ecrire(txtSon, reglages.lire(CleReglage::Son));
-    chkDemarrage->setChecked(reglages.lire(CleReglage::Demarrage) == QLatin1String("1"));
-    chkTrousseau->setChecked(reglages.lire(CleReglage::Trousseau) == QLatin1String("1"));
+    chkDemarrage->setChecked(reglages.estActif(CleReglage::Demarrage));
+    chkTrousseau->setChecked(reglages.estActif(CleReglage::Trousseau));
     if (m_pageComptes.nomsComptes().isEmpty())
         optVerification[TousLesComptes]->setChecked(true);
     sonderTrousseau();
@@ -329,13 +321,12 @@ void PageParametres::enregistrer()
     const auto ecrireReglage = [&](const QString &cle, const QString &valeur) {
         reglagesEcrits = reglages.ecrire(cle, valeur) && reglagesEcrits;
     };
+    const auto ecrireActif = [&](const QString &cle, bool actif) {
+        reglagesEcrits = reglages.ecrireActif(cle, actif) && reglagesEcrits;
+    };
     ecrireReglage(CleReglage::Son, txtSon->text());
     ecrireReglage(CleReglage::TempsAffichage, cboTempsSecondes->currentText());
     ecrireReglage(CleReglage::TempsVerification, cboTempsMinutes->currentText());
-
-    // The running counters go on: only the limits they count to change.
-    m_fenetre.setDureeAffichage(cboTempsSecondes->currentText().toInt() * 10);
-    m_fenetre.planificateur().setIntervalleVerification(cboTempsMinutes->currentText().toInt() * 60);
 
     const bool tous = optVerification[TousLesComptes]->isChecked();
     bool comptesEcrits = true;
@@ -346,21 +337,22 @@ void PageParametres::enregistrer()
                                                        verifie ? CleCompte::Oui : CleCompte::Non)
                         && comptesEcrits;
     }
-    ecrireReglage(CleReglage::Verification, drapeau(!tous));
+    ecrireActif(CleReglage::Verification, !tous);
 
     const bool auDemarrage = chkDemarrage->isChecked();
-    ecrireReglage(CleReglage::Demarrage, drapeau(auDemarrage));
+    ecrireActif(CleReglage::Demarrage, auDemarrage);
     CleDemarrage &entreeDemarrage = m_services.demarrage();
     const bool entreeEcrite =
         auDemarrage ? entreeDemarrage.EcrireCleDemarrage(
                           NomEntreeDemarrage, m_services.CheminProgramme() + SystemeOptions::nomExecutable())
                     : entreeDemarrage.SupprimerCleDemarrage(NomEntreeDemarrage);
 
-    ecrireReglage(CleReglage::AffichageZeroMessage, drapeau(chkAffichage->isChecked()));
-    ecrireReglage(CleReglage::ConnexionInactive, drapeau(chkConnexionInactive->isChecked()));
-    ecrireReglage(CleReglage::NouveauxSeulement, drapeau(chkNouveauxSeulement->isChecked()));
-    ecrireReglage(CleReglage::Immediat, drapeau(chkImmediat->isChecked()));
-    m_fenetre.planificateur().suivreComptesImmediats();
+    ecrireActif(CleReglage::AffichageZeroMessage, chkAffichage->isChecked());
+    ecrireActif(CleReglage::ConnexionInactive, chkConnexionInactive->isChecked());
+    ecrireActif(CleReglage::NouveauxSeulement, chkNouveauxSeulement->isChecked());
+    ecrireActif(CleReglage::Immediat, chkImmediat->isChecked());
+    Q_EMIT parametresEnregistres(cboTempsSecondes->currentText().toInt() * 10,
+                                 cboTempsMinutes->currentText().toInt() * 60);
 
     QStringList echecs;
     if (!reglagesEcrits)
@@ -395,7 +387,7 @@ bool PageParametres::transfertDemande() const
     // A box that no keyring answered for leaves everything where it is.
     if (!chkTrousseau->isEnabled())
         return false;
-    const bool actif = m_services.reglages().lire(CleReglage::Trousseau) == QLatin1String("1");
+    const bool actif = m_services.reglages().estActif(CleReglage::Trousseau);
     if (!chkTrousseau->isChecked())
         return actif;
     if (!actif)

@@ -13,7 +13,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class Services;
-class frmMail;
 
 // The parameters page of the options window: check interval, accounts to check, display time,
 // sound, the conditions under which the notification window stays hidden, log-on start and
@@ -26,7 +25,7 @@ public:
     enum Option { TousLesComptes, ComptesChoisis };
     enum BoutonSon { ParcourirSon, Apercu };
 
-    PageParametres(Services &services, frmMail &fenetre, const PageComptes &pageComptes, QWidget *parent);
+    PageParametres(Services &services, const PageComptes &pageComptes, QWidget *parent);
 
     // Fills the page from the settings store and the accounts listed on the accounts page.
     void charger();
@@ -48,6 +47,9 @@ public:
 Q_SIGNALS:
     // Saving needs at least one account: the accounts page is to come to the front.
     void comptesManquants();
+    // The parameters were saved: the display time in the slide's ticks (tenths of a second) and
+    // the interval between checks in seconds, as chosen; the immediate mode's setting is stored.
+    void parametresEnregistres(qint32 dureeAffichage, qint32 intervalleVerification);
 
 private:
     void construire();
@@ -70,7 +72,6 @@ private:
     bool auMoinsUnCompteCoche() const;
 
     Services &m_services;
-    frmMail &m_fenetre;
     const PageComptes &m_pageComptes;
     DemandeTrousseau *m_sonde;
     TransfertTrousseau *m_transfert;

@@ -1,11 +1,11 @@
 #include "ui/options/RechercheCompte.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
-#include "app/Twips.h"
 #include "discover/Fournisseurs.h"
 #include "discover/MessagesRecherche.h"
 #include "discover/RechercheReglages.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/ZoneTexte.h"
 
@@ -67,8 +67,8 @@ void RechercheCompte::rechercher()
     }
     ZoneTexte::rogner(txtAdresse);
     delete m_recherche;
-    const QString nom = QString::fromLatin1(Fournisseurs::NomFichier);
-    m_fournisseurs = Fournisseurs::charger(m_services.CheminDocuments() + nom, m_services.CheminApplication() + nom);
+    const DossiersProgramme &dossiers = m_services.dossiers();
+    m_fournisseurs = Fournisseurs::charger(dossiers.fournisseursLivres(), dossiers.fournisseursUtilisateur());
     m_recherche = RechercheReglages::habituelle(m_fournisseurs, this);
     connect(m_recherche, &RechercheReglages::trouve, this, &RechercheCompte::trouve);
     connect(m_recherche, &RechercheReglages::rienTrouve, this, &RechercheCompte::rienTrouve);

@@ -1,8 +1,8 @@
 #include "ui/options/ZoneServeur.h"
 
-#include "app/Dialogues.h"
-#include "app/Services.h"
-#include "app/Twips.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/ZoneTexte.h"
 

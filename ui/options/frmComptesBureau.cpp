@@ -1,6 +1,6 @@
 #include "ui/options/frmComptesBureau.h"
 
-#include "app/Twips.h"
+#include "plateforme/Twips.h"
 #include "ui/options/ControlesPage.h"
 
 #include <QListWidget>

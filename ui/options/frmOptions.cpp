@@ -1,8 +1,8 @@
 #include "ui/options/frmOptions.h"
 
-#include "app/Polices.h"
-#include "app/Services.h"
-#include "app/Twips.h"
+#include "plateforme/Polices.h"
+#include "plateforme/Services.h"
+#include "plateforme/Twips.h"
 #include "ui/about/frmApropos.h"
 #include "ui/options/ControlesPage.h"
 #include "ui/options/PageComptes.h"
@@ -47,7 +47,7 @@ const QColor CouleurSelecteurCourant(255, 255, 0);
 
 }
 
-void frmOptions::afficher(Services &services, frmMail &fenetre)
+void frmOptions::afficher(Services &services, const std::function<void(const frmOptions &)> &suivre)
 {
     static QPointer<frmOptions> ouverte;
     if (ouverte) {
@@ -55,12 +55,13 @@ void frmOptions::afficher(Services &services, frmMail &fenetre)
         ouverte->activateWindow();
         return;
     }
-    frmOptions options(services, fenetre);
+    frmOptions options(services);
+    suivre(options);
     ouverte = &options;
     options.exec();
 }
 
-frmOptions::frmOptions(Services &services, frmMail &fenetre)
+frmOptions::frmOptions(Services &services)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_services(services)
@@ -69,8 +70,8 @@ frmOptions::frmOptions(Services &services, frmMail &fenetre)
     setFixedSize(Twips::enPixels(6270), Twips::enPixels(5445));
 
     pageComptes = new PageComptes(services, this);
-    pageMessagerie = new PageMessagerie(services, fenetre, this);
-    pageParametres = new PageParametres(services, fenetre, *pageComptes, this);
+    pageMessagerie = new PageMessagerie(services, this);
+    pageParametres = new PageParametres(services, *pageComptes, this);
     cadre = {pageComptes, pageMessagerie, pageParametres};
     construire();
 
@@ -86,6 +87,8 @@ frmOptions::frmOptions(Services &services, frmMail &fenetre)
                 [this, touche] { Form_KeyDown(touche); });
     }
     connect(pageParametres, &PageParametres::comptesManquants, this, [this] { imgOptions_Click(Comptes); });
+    connect(pageMessagerie, &PageMessagerie::messagerieEnregistree, this, &frmOptions::messagerieEnregistree);
+    connect(pageParametres, &PageParametres::parametresEnregistres, this, &frmOptions::parametresEnregistres);
 
     Form_Load();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/EtiquetteCliquable.h"
+#include "plateforme/EtiquetteCliquable.h"
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class PageComptes;
 class PageMessagerie;
@@ -11,7 +12,6 @@ class PageParametres;
 class QFrame;
 class QPushButton;
 class Services;
-class frmMail;
 
 // The options window: a coloured strip of page selectors on the left and, beside it, the
 // accounts, mail program and parameters pages, one visible at a time. Each page saves its own
@@ -25,9 +25,10 @@ public:
     enum BoutonCadre { Aide, Quitter };
 
     // Shows the one shared window, modal; a call while it is open only brings it to the front.
-    static void afficher(Services &services, frmMail &fenetre);
+    // `suivre` connects what follows the settings to the new window before it shows.
+    static void afficher(Services &services, const std::function<void(const frmOptions &)> &suivre);
 
-    frmOptions(Services &services, frmMail &fenetre);
+    explicit frmOptions(Services &services);
 
     // The page on view, -1 before any is shown.
     int pageVisible() const;
@@ -39,6 +40,13 @@ public:
     std::array<EtiquetteCliquable *, 3> imgOptions;
     std::array<EtiquetteCliquable *, 3> lblOptions;
     std::array<QPushButton *, 2> Bouton;
+
+Q_SIGNALS:
+    // The mail program was saved, or an attempt failed part way: its captions follow the store.
+    void messagerieEnregistree();
+    // The parameters were saved: the display time in the slide's ticks (tenths of a second) and
+    // the interval between checks in seconds, as chosen; the immediate mode's setting is stored.
+    void parametresEnregistres(qint32 dureeAffichage, qint32 intervalleVerification);
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;

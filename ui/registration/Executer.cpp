@@ -1,8 +1,8 @@
 #include "ui/registration/Executer.h"
 
-#include "app/Bureau.h"
-#include "app/Dialogues.h"
-#include "app/Services.h"
+#include "plateforme/Bureau.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Services.h"
 
 #include <QUrl>
 

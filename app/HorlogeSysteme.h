@@ -1,9 +1,0 @@
-#pragma once
-
-#include "app/Horloge.h"
-
-class HorlogeSysteme : public Horloge
-{
-public:
-    QDate aujourdhui() const override { return QDate::currentDate(); }
-};
