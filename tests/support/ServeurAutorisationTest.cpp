@@ -329,7 +329,8 @@ ServeurAutorisationTest::Reponse ServeurAutorisationTest::jetonsPour(const QStri
     m_jetonsDonnes.append(acces);
     QJsonObject reponse{{QStringLiteral("access_token"), acces}, {QStringLiteral("token_type"), QStringLiteral("Bearer")}};
     if (m_dureeValidite >= 0)
-        reponse.insert(QStringLiteral("expires_in"), m_dureeValidite);
+        reponse.insert(QStringLiteral("expires_in"), m_dureeValiditeEnTexte ? QJsonValue(QString::number(m_dureeValidite))
+                                                                            : QJsonValue(m_dureeValidite));
     if (avecRafraichissement)
         reponse.insert(QStringLiteral("refresh_token"), creerJetonRafraichissement(utilisateur));
     return Reponse{200, json(reponse), QByteArray()};

@@ -64,6 +64,8 @@ public:
     void revoquerJetonsRafraichissement() { m_rafraichissements.clear(); }
     // The "expires_in" of the next access tokens; negative leaves it out.
     void setDureeValidite(qint64 secondes) { m_dureeValidite = secondes; }
+    // That "expires_in" as a string of digits, as some servers give it, instead of a number.
+    void setDureeValiditeEnTexte(bool enTexte) { m_dureeValiditeEnTexte = enTexte; }
     // The next access tokens are this long at least (real ones run to a few kilobytes).
     void setLongueurJetonsAcces(int longueur) { m_longueurAcces = longueur; }
     // Every access token given so far is no longer active.
@@ -154,6 +156,7 @@ private:
     QString m_dernierCodeUtilisateur;
     QUrlQuery m_derniereAutorisation;
     qint64 m_dureeValidite = 3600;
+    bool m_dureeValiditeEnTexte = false;
     int m_longueurAcces = 0;
     bool m_rotation = false;
     bool m_muet = false;

@@ -1,4 +1,4 @@
-#include "tests/options/ContexteOptions.h"
+#include "tests/support/ContexteOptions.h"
 
 #include "store/CleTrousseau.h"
 #include "tests/support/DovecotTest.h"

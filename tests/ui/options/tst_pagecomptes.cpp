@@ -1,4 +1,4 @@
-#include "tests/options/ContexteOptions.h"
+#include "tests/support/ContexteOptions.h"
 
 #include "check/LiaisonServeur.h"
 #include "tests/support/CertificatsTest.h"

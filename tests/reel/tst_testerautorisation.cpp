@@ -1,4 +1,4 @@
-#include "tests/options/ContexteOptions.h"
+#include "tests/support/ContexteOptions.h"
 
 #include "auth/AutorisationAppareil.h"
 #include "auth/JetonsOAuth2.h"

@@ -1,4 +1,4 @@
-#include "tests/options/ContexteOptions.h"
+#include "tests/support/ContexteOptions.h"
 
 #include "ui/options/SystemeOptions.h"
 

@@ -1,6 +1,6 @@
 #include "discover/Fournisseurs.h"
 #include "discover/RechercheReglages.h"
-#include "tests/options/ContexteOptions.h"
+#include "tests/support/ContexteOptions.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/EspaceReseau.h"
 #include "tests/support/ProgrammeEnLigne.h"

@@ -1,5 +1,5 @@
 #include "plateforme/DialoguesQt.h"
-#include "tests/options/ContexteOptions.h"
+#include "tests/support/ContexteOptions.h"
 #include "ui/about/frmApropos.h"
 #include "ui/registration/frmEnregistrement.h"
 
