@@ -38,6 +38,8 @@ void SurveillanceImmediate::ouvrir()
     connect(dialogue, &DialogueImmediat::nombreLu, this, &SurveillanceImmediate::nombreLu);
     connect(dialogue, &DialogueImmediat::veilleCommencee, this, [this] {
         m_debutVeille = m_horloge();
+        if (!m_ecouteDepuis)
+            m_ecouteDepuis = m_debutVeille;
         programmer();
     });
     connect(&dialogue->liaison(), &LiaisonServeur::ligneRecue, this, [this] { m_derniereActivite = m_horloge(); });
@@ -63,6 +65,10 @@ void SurveillanceImmediate::reprendre()
 void SurveillanceImmediate::fermer()
 {
     m_minuterie.stop();
+    // A connection that listened for a renewal period was sound: what ends next waits the first wait.
+    if (m_ecouteDepuis && m_horloge() - *m_ecouteDepuis >= RenouvellementMs)
+        m_echecs = 0;
+    m_ecouteDepuis.reset();
     if (m_session) {
         m_session->disconnect(this);
         m_session->abandonner();
@@ -89,7 +95,6 @@ void SurveillanceImmediate::nombreLu(qint32 nombre, const EtatBoite &etat)
         m_session->leverDelai();
     m_premiereLecture = m_etat != Etat::Connectee;
     m_etat = Etat::Connectee;
-    m_echecs = 0;
     m_resultat = ResultatCompte::compte(TexteNombreMessages::nonLus(nombre), nombre, etat);
     programmer();
     Q_EMIT resultatChange();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class DialogueImmediat;
 class FabriqueIdentifiants;
@@ -30,7 +31,9 @@ public:
     static constexpr qint64 RenouvellementMs = 24 * 60 * 1000;
     // A connection alive answers its renewal within the dialogue's limit.
     static constexpr qint64 SilenceMaximalMs = RenouvellementMs + 30000;
-    // The waits before reopening a lost connection, the last one repeated.
+    // The waits before reopening a lost connection, the last one repeated. They start again from
+    // the first only after a connection that listened for a renewal period: one that a server or
+    // a middlebox cuts soon after each IDLE begun is not reopened every 5 seconds.
     static constexpr qint64 AttentesMs[] = {5000, 30000, 120000, 600000};
 
     enum class Etat {
@@ -105,6 +108,8 @@ private:
     Etat m_etat = Etat::Fermee;
     qint64 m_derniereActivite = 0;
     qint64 m_debutVeille = 0;
+    // The first IDLE of the connection open; none before it.
+    std::optional<qint64> m_ecouteDepuis;
     qint64 m_prochainEssai = 0;
     int m_echecs = 0;
     ResultatCompte m_resultat;

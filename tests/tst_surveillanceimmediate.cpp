@@ -23,6 +23,7 @@ private Q_SLOTS:
     void renouvellement();
     void serveurMuet();
     void attentesCroissantes();
+    void attenteApresUneConnexionBreve();
     void sansIdle();
     void passeDuTrousseau_data();
     void passeDuTrousseau();
@@ -147,6 +148,49 @@ void TestSurveillanceImmediate::attentesCroissantes()
 
     surveillance.ouvrir();
     QCOMPARE(surveillance.etat(), Etat::Ouverture);
+}
+
+// A server that drops each connection right after IDLE has begun is not rewarded with the first
+// wait again: only a connection that listened for a renewal period brings it back.
+void TestSurveillanceImmediate::attenteApresUneConnexionBreve()
+{
+    const QString breve = ouverture() + QStringLiteral("FERMER");
+    ServeurPop3Scripte serveur({breve, breve,
+                                ouverture() + QStringLiteral("C: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 1, 10)
+                                    + QStringLiteral("FERMER"),
+                                breve});
+    qint64 temps = 1000000;
+    Sources sources;
+    SurveillanceImmediate surveillance(compte(serveur.port()), sources.identifiants, [&temps] { return temps; });
+    surveillance.ouvrir();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    QCOMPARE(surveillance.TexteResultat(), QStringLiteral(" [ERREUR: connexion fermée par le serveur]"));
+
+    const auto rouvrirApres = [&](qint64 attente) {
+        temps += attente - 1;
+        surveillance.echeance();
+        QCOMPARE(surveillance.etat(), Etat::Attente);
+        temps += 1;
+        surveillance.echeance();
+        QCOMPARE(surveillance.etat(), Etat::Ouverture);
+    };
+    rouvrirApres(5000);
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    rouvrirApres(30000);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Connectee, 10000);
+    QTRY_VERIFY(serveur.recu(2).endsWith("a5 IDLE\r\n"));
+    temps += SurveillanceImmediate::RenouvellementMs;
+    surveillance.echeance();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    QVERIFY(serveur.recu(2).endsWith("a7 IDLE\r\n"));
+    rouvrirApres(5000);
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    rouvrirApres(30000);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(serveur.nombreConnexions(), 4);
+    QCOMPARE(serveur.ecart(), QString());
 }
 
 // Without IDLE the account stays with the periodic checks: no line of its own, no new attempt.
