@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/CadenceLectures.h"
 #include "check/ResultatCompte.h"
 #include "check/SessionCompte.h"
 #include "store/FichierComptes.h"
@@ -18,10 +19,12 @@ class FabriqueIdentifiants;
 
 // The immediate mode's one connection for one IMAP account: it opens it, signing in through the
 // account's credentials source at each opening (a fresh token, the desktop's credentials of the
-// moment) under the check's time limit, hears the counts it reads, renews the IDLE before servers
-// drop it, takes a silent connection for dead, and reopens a lost one after a growing wait. An
-// approval found gone stops the reopenings until the account changes (approved again). Every moment comes from the injected clock; one timer is set
-// to the next one due, and tests call its handler, echeance(), after moving the clock.
+// moment) under the check's time limit, hears the counts it reads, has the count read again at
+// the pace of CadenceLectures when the server asks for it, renews the IDLE before servers drop
+// it, takes a silent connection for dead, gives up one whose server asks for reads without end,
+// and reopens a lost one after a growing wait. An approval found gone stops the reopenings until
+// the account changes (approved again). Every moment comes from the injected clock; one timer is
+// set to the next one due, and tests call its handler, echeance(), after moving the clock.
 class SurveillanceImmediate : public QObject
 {
     Q_OBJECT
@@ -84,13 +87,17 @@ public:
     void echeance();
     // The opening under way, for tests that move its limit's clock.
     SessionCompte *session() const { return m_session; }
+    // The moment a read that the server asked for waits until; none when no read waits.
+    std::optional<qint64> lectureRetenue() const { return m_cadence.lectureRetenue(); }
 
 Q_SIGNALS:
     // A count was read, or an attempt failed: the account's line changes.
     void resultatChange();
 
 private:
-    void nombreLu(qint32 nombre, const EtatBoite &etat);
+    void nombreLu(qint32 nombre, const EtatBoite &etat, bool change);
+    void lectureDemandee();
+    void lire();
     void sessionTerminee();
     void perdre(const ResultatCompte &resultat);
     void programmer();
@@ -112,6 +119,7 @@ private:
     std::optional<qint64> m_ecouteDepuis;
     qint64 m_prochainEssai = 0;
     int m_echecs = 0;
+    CadenceLectures m_cadence;
     ResultatCompte m_resultat;
     bool m_premiereLecture = false;
 };
