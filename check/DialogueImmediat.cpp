@@ -1,19 +1,8 @@
 #include "check/DialogueImmediat.h"
 
-namespace {
+#include <utility>
 
-// "3 EXISTS", "2 EXPUNGE", "1 FETCH (FLAGS (\Seen))": the inbox changed. RECENT, which comes
-// with EXISTS, says nothing more.
-bool changementDeLaBoite(const QByteArray &reponse)
-{
-    const QList<QByteArray> mots = reponse.split(' ');
-    if (mots.size() < 2)
-        return false;
-    bool nombre = false;
-    mots.at(0).toUInt(&nombre);
-    const QByteArray genre = mots.at(1).toUpper();
-    return nombre && (genre == "EXISTS" || genre == "EXPUNGE" || genre == "FETCH");
-}
+namespace {
 
 bool offreIdle(const QByteArray &capacites)
 {
@@ -38,7 +27,9 @@ void DialogueImmediat::relire()
     if (m_etape == Etape::Veille)
         finirLaVeille();
     else if (m_etape == Etape::Attente)
-        m_aRelire = true;
+        m_relireDesLaVeille = true;
+    else if (m_etape == Etape::Repos)
+        lireLeNombre();
 }
 
 void DialogueImmediat::reponseALaCommande(const QByteArray &reponse)
@@ -48,12 +39,35 @@ void DialogueImmediat::reponseALaCommande(const QByteArray &reponse)
     } else if (commencePar(reponse, "STATUS ")) {
         if (const auto statut = statutDeLaBoite(reponse))
             m_statut = statut;
-    } else if (changementDeLaBoite(reponse)) {
+    } else if (changeLaBoite(reponse)) {
         if (m_etape == Etape::Veille)
-            finirLaVeille();
+            Q_EMIT lectureDemandee();
         else if (m_etape == Etape::Statut || m_etape == Etape::Attente)
-            m_aRelire = true;
+            m_changementSignale = true;
     }
+}
+
+// "3 EXISTS", "2 EXPUNGE", "1 FETCH (FLAGS (\Seen))": the inbox changed. An EXISTS of the size
+// already known says nothing (some servers repeat it after every IDLE begun), nor does RECENT,
+// which comes with EXISTS. The size follows each EXISTS and EXPUNGE.
+bool DialogueImmediat::changeLaBoite(const QByteArray &reponse)
+{
+    const QList<QByteArray> mots = reponse.split(' ');
+    if (mots.size() < 2)
+        return false;
+    bool lisible = false;
+    const quint32 nombre = mots.at(0).toUInt(&lisible);
+    if (!lisible)
+        return false;
+    const QByteArray genre = mots.at(1).toUpper();
+    if (genre == "EXISTS") {
+        const bool change = m_nombreConnu != nombre;
+        m_nombreConnu = nombre;
+        return change;
+    }
+    if (genre == "EXPUNGE" && m_nombreConnu > 0u)
+        --*m_nombreConnu;
+    return genre == "EXPUNGE" || genre == "FETCH";
 }
 
 void DialogueImmediat::commandeTerminee(bool acceptee)
@@ -72,17 +86,12 @@ void DialogueImmediat::commandeTerminee(bool acceptee)
             terminer(QStringLiteral(" [ERREUR: boîte de réception illisible]"));
         break;
     case Etape::Statut:
-        if (!acceptee) {
+        if (!acceptee)
             terminer(QStringLiteral(" [ERREUR: boîte de réception illisible]"));
-        } else if (!m_statut) {
+        else if (!m_statut)
             terminer(QStringLiteral(" [ERREUR: nombre de messages illisible]"));
-        } else if (m_aRelire) {
-            lireLeNombre();
-        } else {
-            Q_EMIT nombreLu(m_statut->nonLus, EtatBoite{{}, m_statut->validiteEtSuivant});
-            if (m_liaison.ouverte())
-                envoyer("IDLE", Etape::Attente);
-        }
+        else
+            annoncerLeNombre();
         break;
     case Etape::Attente:
         // A refused IDLE: the server offered it, yet this account stays with the periodic checks.
@@ -90,13 +99,37 @@ void DialogueImmediat::commandeTerminee(bool acceptee)
             abandonner();
         break;
     case Etape::Veille:
+        // IDLE ended by the server itself: the count is to be read again, when the owner says.
+        m_etape = Etape::Repos;
+        Q_EMIT lectureDemandee();
+        break;
     case Etape::Fin:
-        // IDLE over, at our request or the server's own: the count is read anew.
+        // IDLE over at our request: the count is read anew.
         lireLeNombre();
+        break;
+    case Etape::Repos:
         break;
     case Etape::Deconnexion:
         terminer(QString());
         break;
+    }
+}
+
+// The count read goes to the owner; then IDLE starts, unless the inbox changed during the read:
+// another read is asked for first.
+void DialogueImmediat::annoncerLeNombre()
+{
+    const bool change = m_statut != m_statutPrecedent;
+    m_statutPrecedent = m_statut;
+    Q_EMIT nombreLu(m_statut->nonLus, EtatBoite{{}, m_statut->validiteEtSuivant}, change);
+    // The owner may have given the connection up on hearing it.
+    if (!m_liaison.ouverte())
+        return;
+    if (std::exchange(m_changementSignale, false)) {
+        m_etape = Etape::Repos;
+        Q_EMIT lectureDemandee();
+    } else {
+        envoyer("IDLE", Etape::Attente);
     }
 }
 
@@ -106,11 +139,14 @@ void DialogueImmediat::suiteDemandee()
         return;
     m_etape = Etape::Veille;
     m_liaison.suspendreDelai();
-    if (m_aRelire) {
+    if (std::exchange(m_relireDesLaVeille, false)) {
+        m_changementSignale = false;
         finirLaVeille();
         return;
     }
     Q_EMIT veilleCommencee();
+    if (std::exchange(m_changementSignale, false))
+        Q_EMIT lectureDemandee();
 }
 
 void DialogueImmediat::echecLiaison(const QString &texte)
@@ -131,7 +167,7 @@ void DialogueImmediat::envoyer(const QByteArray &commande, Etape etape)
 
 void DialogueImmediat::lireLeNombre()
 {
-    m_aRelire = false;
+    m_changementSignale = false;
     m_statut.reset();
     envoyer("STATUS INBOX (MESSAGES UNSEEN UIDNEXT UIDVALIDITY)", Etape::Statut);
 }

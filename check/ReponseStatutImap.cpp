@@ -55,7 +55,7 @@ std::optional<StatutBoite> statutDeLaBoite(QByteArrayView reponse)
         return std::nullopt;
     const auto validite = nombreDecimalNonSigne(valeur("UIDVALIDITY"));
     const auto suivant = nombreDecimalNonSigne(valeur("UIDNEXT"));
-    StatutBoite statut{*nonLus, {}};
+    StatutBoite statut{*nonLus, {}, nombreDecimal(valeur("MESSAGES"))};
     if (validite && suivant)
         statut.validiteEtSuivant = std::pair{*validite, *suivant};
     return statut;

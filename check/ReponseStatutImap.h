@@ -12,6 +12,10 @@ struct StatutBoite
     // Both or neither: nothing when not asked, or when one is missing or unreadable. Each goes
     // up to 4294967295.
     std::optional<std::pair<quint32, quint32>> validiteEtSuivant;
+    // The inbox's size, when asked and given.
+    std::optional<qint32> messages;
+
+    bool operator==(const StatutBoite &) const = default;
 };
 
 // The mailbox may be an atom or a quoted string: the dialogue hands a literal over as a quoted

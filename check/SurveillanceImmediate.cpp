@@ -5,6 +5,13 @@
 #include "check/SessionCompte.h"
 
 #include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString TexteServeurFautif = QStringLiteral(" [ERREUR: le serveur signale sans cesse des changements]");
+
+}
 
 SurveillanceImmediate::SurveillanceImmediate(const Compte &compte, const FabriqueIdentifiants &identifiants,
                                              std::function<qint64()> horloge, QObject *parent)
@@ -35,8 +42,11 @@ void SurveillanceImmediate::ouvrir()
     dialogue->setDelaiMaximal(m_delaiMaximal);
     dialogue->liaison().setAutorites(m_autorites);
     connect(dialogue, &DialogueImmediat::nombreLu, this, &SurveillanceImmediate::nombreLu);
+    connect(dialogue, &DialogueImmediat::lectureDemandee, this, &SurveillanceImmediate::lectureDemandee);
     connect(dialogue, &DialogueImmediat::veilleCommencee, this, [this] {
         m_debutVeille = m_horloge();
+        if (!m_ecouteDepuis)
+            m_ecouteDepuis = m_debutVeille;
         programmer();
     });
     connect(&dialogue->liaison(), &LiaisonServeur::ligneRecue, this, [this] { m_derniereActivite = m_horloge(); });
@@ -62,6 +72,11 @@ void SurveillanceImmediate::reprendre()
 void SurveillanceImmediate::fermer()
 {
     m_minuterie.stop();
+    // A connection that listened for a renewal period was sound: what ends next waits the first wait.
+    if (m_ecouteDepuis && m_horloge() - *m_ecouteDepuis >= RenouvellementMs)
+        m_echecs = 0;
+    m_ecouteDepuis.reset();
+    m_cadence = CadenceLectures();
     if (m_session) {
         m_session->disconnect(this);
         m_session->abandonner();
@@ -79,16 +94,41 @@ void SurveillanceImmediate::fermer()
 void SurveillanceImmediate::relire()
 {
     if (m_dialogue && m_etat == Etat::Connectee)
-        m_dialogue->relire();
+        lire();
 }
 
-void SurveillanceImmediate::nombreLu(qint32 nombre, const EtatBoite &etat)
+void SurveillanceImmediate::lire()
+{
+    m_cadence.commencee(m_horloge());
+    m_dialogue->relire();
+}
+
+// The server asks for the count: it is read now if its turn has come, otherwise the timer waits.
+void SurveillanceImmediate::lectureDemandee()
+{
+    m_cadence.demandee(m_horloge());
+    if (m_horloge() >= *m_cadence.lectureRetenue())
+        lire();
+    else
+        programmer();
+}
+
+void SurveillanceImmediate::nombreLu(qint32 nombre, const EtatBoite &etat, bool change)
 {
     if (m_session)
         m_session->leverDelai();
     m_premiereLecture = m_etat != Etat::Connectee;
     m_etat = Etat::Connectee;
-    m_echecs = 0;
+    // The pace starts after the opening's read: a connection just opened has no requests of its
+    // server to judge it by, and the first news after it is read at once.
+    if (!m_premiereLecture)
+        m_cadence.terminee(m_horloge(), change);
+    // Reopened as a lost connection is, after its growing wait: a server that lost its way may
+    // find it again on a new connection.
+    if (m_cadence.enPanne()) {
+        perdre(ResultatCompte::echec(ResultatCompte::Erreur::Serveur, TexteServeurFautif));
+        return;
+    }
     m_resultat = ResultatCompte::compte(ResultatCompte::Decompte::NonLus, nombre, etat);
     programmer();
     Q_EMIT resultatChange();
@@ -139,8 +179,9 @@ void SurveillanceImmediate::echeance()
             perdre(ResultatCompte::echec(ResultatCompte::Erreur::Delai, LiaisonServeur::TexteSansReponse));
             return;
         }
-        if (m_dialogue->enVeille() && maintenant - m_debutVeille >= RenouvellementMs)
-            m_dialogue->relire();
+        const bool renouveler = m_dialogue->enVeille() && maintenant - m_debutVeille >= RenouvellementMs;
+        if (renouveler || maintenant >= m_cadence.lectureRetenue().value_or(std::numeric_limits<qint64>::max()))
+            lire();
     }
     programmer();
 }
@@ -154,6 +195,8 @@ void SurveillanceImmediate::programmer()
         echeance = m_derniereActivite + SilenceMaximalMs + 1;
         if (m_dialogue && m_dialogue->enVeille())
             echeance = std::min(echeance, m_debutVeille + RenouvellementMs);
+        if (const auto lecture = m_cadence.lectureRetenue())
+            echeance = std::min(echeance, *lecture);
     } else {
         m_minuterie.stop();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/CadenceLectures.h"
 #include "check/ResultatCompte.h"
 #include "check/SessionCompte.h"
 #include "store/FichierComptes.h"
@@ -11,16 +12,19 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class DialogueImmediat;
 class FabriqueIdentifiants;
 
 // The immediate mode's one connection for one IMAP account: it opens it, signing in through the
 // account's credentials source at each opening (a fresh token, the desktop's credentials of the
-// moment) under the check's time limit, hears the counts it reads, renews the IDLE before servers
-// drop it, takes a silent connection for dead, and reopens a lost one after a growing wait. An
-// approval found gone stops the reopenings until the account changes (approved again). Every moment comes from the injected clock; one timer is set
-// to the next one due, and tests call its handler, echeance(), after moving the clock.
+// moment) under the check's time limit, hears the counts it reads, has the count read again at
+// the pace of CadenceLectures when the server asks for it, renews the IDLE before servers drop
+// it, takes a silent connection for dead, gives up one whose server asks for reads without end,
+// and reopens a lost one after a growing wait. An approval found gone stops the reopenings until
+// the account changes (approved again). Every moment comes from the injected clock; one timer is
+// set to the next one due, and tests call its handler, echeance(), after moving the clock.
 class SurveillanceImmediate : public QObject
 {
     Q_OBJECT
@@ -30,7 +34,9 @@ public:
     static constexpr qint64 RenouvellementMs = 24 * 60 * 1000;
     // A connection alive answers its renewal within the dialogue's limit.
     static constexpr qint64 SilenceMaximalMs = RenouvellementMs + 30000;
-    // The waits before reopening a lost connection, the last one repeated.
+    // The waits before reopening a lost connection, the last one repeated. They start again from
+    // the first only after a connection that listened for a renewal period: one that a server or
+    // a middlebox cuts soon after each IDLE begun is not reopened every 5 seconds.
     static constexpr qint64 AttentesMs[] = {5000, 30000, 120000, 600000};
 
     enum class Etat {
@@ -81,13 +87,17 @@ public:
     void echeance();
     // The opening under way, for tests that move its limit's clock.
     SessionCompte *session() const { return m_session; }
+    // The moment a read that the server asked for waits until; none when no read waits.
+    std::optional<qint64> lectureRetenue() const { return m_cadence.lectureRetenue(); }
 
 Q_SIGNALS:
     // A count was read, or an attempt failed: the account's line changes.
     void resultatChange();
 
 private:
-    void nombreLu(qint32 nombre, const EtatBoite &etat);
+    void nombreLu(qint32 nombre, const EtatBoite &etat, bool change);
+    void lectureDemandee();
+    void lire();
     void sessionTerminee();
     void perdre(const ResultatCompte &resultat);
     void programmer();
@@ -105,8 +115,11 @@ private:
     Etat m_etat = Etat::Fermee;
     qint64 m_derniereActivite = 0;
     qint64 m_debutVeille = 0;
+    // The first IDLE of the connection open; none before it.
+    std::optional<qint64> m_ecouteDepuis;
     qint64 m_prochainEssai = 0;
     int m_echecs = 0;
+    CadenceLectures m_cadence;
     ResultatCompte m_resultat;
     bool m_premiereLecture = false;
 };

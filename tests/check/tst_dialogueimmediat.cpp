@@ -8,7 +8,7 @@
 
 // The immediate mode's IMAP connection against a scripted server: what it sends, byte for byte,
 // when the inbox changes during IDLE, when the server ends the IDLE or the connection, and when
-// the server offers no IDLE.
+// the server offers no IDLE. Its owner paces the reads; here each one asked for is made at once.
 class TestDialogueImmediat : public QObject
 {
     Q_OBJECT
@@ -21,6 +21,7 @@ private Q_SLOTS:
     void delaiSuspenduPendantLaVeille();
     void delaiApresLaVeilleFinieParLeServeur();
     void relire();
+    void existsDuNombreConnu();
 };
 
 namespace {
@@ -39,6 +40,12 @@ const QString Selection = QStringLiteral("C: a3 EXAMINE INBOX\nS: * 2 EXISTS\nS:
                                          "S: * STATUS INBOX (MESSAGES 2 UNSEEN 1 UIDNEXT 10 UIDVALIDITY 7)\nS: a4 OK\n"
                                          "C: a5 IDLE\nS: + idling\n")
                               .arg(Statut);
+
+// The owner that lets every read asked for be made at once.
+void lireAussitot(DialogueImmediat &dialogue)
+{
+    QObject::connect(&dialogue, &DialogueImmediat::lectureDemandee, &dialogue, &DialogueImmediat::relire);
+}
 
 Compte compte(quint16 port)
 {
@@ -83,6 +90,7 @@ void TestDialogueImmediat::changementPendantLaVeille()
     QSignalSpy lus(&dialogue, &DialogueImmediat::nombreLu);
     QSignalSpy veille(&dialogue, &DialogueImmediat::veilleCommencee);
     QSignalSpy termine(&dialogue, &DialogueImmediat::termine);
+    lireAussitot(dialogue);
     dialogue.demarrer(compte(serveur.port()));
 
     QVERIFY(veille.wait(10000));
@@ -172,6 +180,7 @@ void TestDialogueImmediat::delaiApresLaVeilleFinieParLeServeur()
 {
     ServeurPop3Scripte serveur({ouverture() + Selection + QStringLiteral("S: a5 OK fini\nC: a6 %1").arg(Statut)});
     DialogueImmediat dialogue;
+    lireAussitot(dialogue);
     dialogue.demarrer(compte(serveur.port()));
     QTRY_VERIFY(serveur.recu(0).endsWith(("a6 " + Statut + "\r\n").toLatin1()));
     QVERIFY(dialogue.liaison().delaiEnCours());
@@ -191,6 +200,24 @@ void TestDialogueImmediat::relire()
     QTRY_VERIFY_WITH_TIMEOUT(veille.count() == 2, 10000);
     QCOMPARE(lus.count(), 2);
     QCOMPARE(serveur.nombreConnexions(), 1);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+// An EXISTS of the size already known is no news, in a STATUS answer as during IDLE; the next
+// one is, once.
+void TestDialogueImmediat::existsDuNombreConnu()
+{
+    QString selection = Selection;
+    selection.replace(QStringLiteral("S: * STATUS"), QStringLiteral("S: * 2 EXISTS\nS: * STATUS"));
+    ServeurPop3Scripte serveur({ouverture() + selection + QStringLiteral("S: * 2 EXISTS\nS: * 3 EXISTS\n")});
+    DialogueImmediat dialogue;
+    QSignalSpy demandes(&dialogue, &DialogueImmediat::lectureDemandee);
+    QSignalSpy lignes(&dialogue.liaison(), &LiaisonServeur::ligneRecue);
+    dialogue.demarrer(compte(serveur.port()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!lignes.isEmpty() && lignes.last().at(0).toByteArray() == "* 3 EXISTS", 10000);
+    QCOMPARE(demandes.count(), 1);
+    QVERIFY(dialogue.enVeille());
     QCOMPARE(serveur.ecart(), QString());
 }
 

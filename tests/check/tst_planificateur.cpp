@@ -57,6 +57,7 @@ private Q_SLOTS:
     void modeImmediatSansIdle();
     void modeImmediatEteint();
     void modeImmediatPendantUnCycle();
+    void modeImmediatServeurInsistant();
 };
 
 namespace {
@@ -1156,5 +1157,63 @@ void TestPlanificateur::modeImmediatPendantUnCycle()
                  QStringLiteral("ligne Imap [2 messages non lus] | xxx"));
     QCOMPARE(banc.journal.lignes.last(), QStringLiteral("glissement"));
     QCOMPARE(banc.planificateur.TotalMessages(), 2);
+    QCOMPARE(banc.serveur.ecart(), QString());
+}
+
+// A server that ends every IDLE at once: the connection reads at its own pace; the state file is
+// written, and the window comes, only for the message that really arrived; the account's line
+// finally says that the server is at fault.
+void TestPlanificateur::modeImmediatServeurInsistant()
+{
+    QString connexion = ouvertureImmediate(QStringLiteral("IMAP4rev1 IDLE"))
+                        + QStringLiteral("C: a3 EXAMINE INBOX\nS: * 3 EXISTS\nS: a3 OK [READ-ONLY]\n")
+                        + ScriptsImmediats::lecture(4, 1, 10);
+    for (int tour = 0; tour < 200; ++tour) {
+        // A message arrives at the third turn.
+        const bool arrive = tour >= 2;
+        connexion += QStringLiteral("S: a%1 OK\n").arg(5 + 2 * tour)
+                     + ScriptsImmediats::lecture(6 + 2 * tour, arrive ? 2 : 1, arrive ? 11 : 10);
+    }
+    Banc banc({DialogueImapPeriodique, connexion});
+    banc.planificateur.immediat().setHorloge([&banc] { return banc.temps; });
+    banc.env.reglages.ecrire(QStringLiteral("immediat"), QStringLiteral("1"));
+    banc.env.ecrireComptes(CompteImap);
+    const QString etat = banc.env.fichier(QStringLiteral("nouveaux.json"));
+    banc.tic();
+    QVERIFY(banc.cycleTermine());
+    QTRY_VERIFY_WITH_TIMEOUT(banc.planificateur.immediat().connectee(QStringLiteral("Imap")), 10000);
+    SurveillanceImmediate &surveillance = *banc.planificateur.immediat().surveillance(QStringLiteral("Imap"));
+    QVERIFY(QFile::remove(etat));
+    banc.journal.lignes.clear();
+
+    const auto lectures = [&banc] { return int(banc.serveur.recu(1).count(ScriptsImmediats::Statut.toLatin1())); };
+    // The moment of each read, and the reads after which the state file was written.
+    QList<qint64> moments;
+    QList<int> ecritures;
+    for (;;) {
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return surveillance.lectureRetenue()
+                                || surveillance.etat() != SurveillanceImmediate::Etat::Connectee || lectures() >= 200;
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("%1 lectures").arg(lectures())));
+        while (moments.size() < lectures())
+            moments << banc.temps;
+        if (QFile::remove(etat))
+            ecritures << int(moments.size());
+        if (!surveillance.lectureRetenue() || surveillance.etat() != SurveillanceImmediate::Etat::Connectee)
+            break;
+        banc.temps = *surveillance.lectureRetenue();
+        surveillance.echeance();
+    }
+
+    // The first read asked for follows the opening's at once; never two within a second after it.
+    for (qsizetype i = 2; i < moments.size(); ++i)
+        QVERIFY2(moments[i] - moments[i - 1] >= 1000, qPrintable(QStringLiteral("lecture %1").arg(i + 1)));
+    QCOMPARE(ecritures, QList<int>({4}));
+    QCOMPARE(banc.journal.lignes.count(QStringLiteral("glissement")), 1);
+    QCOMPARE(banc.journal.lignes.last(),
+             QStringLiteral("ligne Imap [ERREUR: le serveur signale sans cesse des changements] | xxx"));
     QCOMPARE(banc.serveur.ecart(), QString());
 }

@@ -1,5 +1,6 @@
 #include "auth/FabriqueIdentifiants.h"
 #include "auth/SourceTrousseau.h"
+#include "check/DialogueImmediat.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/CleTrousseau.h"
 #include "store/Reglages.h"
@@ -11,6 +12,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 // One account's connection in the immediate mode, its clock moved by hand: the IDLE renewed when
 // due, a silent connection given up, a lost one reopened after growing waits, the line showing
@@ -23,6 +25,10 @@ private Q_SLOTS:
     void renouvellement();
     void serveurMuet();
     void attentesCroissantes();
+    void attenteApresUneConnexionBreve();
+    void serveurQuiSignaleSansCesse_data();
+    void serveurQuiSignaleSansCesse();
+    void relireSansAttendre();
     void sansIdle();
     void passeDuTrousseau_data();
     void passeDuTrousseau();
@@ -54,6 +60,78 @@ struct Sources
     Reglages reglages{dossier.filePath(QStringLiteral("reglages.ini"))};
     FauxTrousseau trousseau;
     FabriqueIdentifiants identifiants{reglages, trousseau};
+};
+
+// Turns of a server that keeps asking for the count: more than any pace could allow.
+constexpr int Tours = 200;
+
+// Login and EXAMINE telling 3 messages, then `Tours` turns of the same trick, each numbered.
+QString tours(const QString &apresExamen, const std::function<QString(int)> &tour)
+{
+    QString script = ScriptsImmediats::ouverture(QStringLiteral("alice"), QStringLiteral("secret"),
+                                                 QStringLiteral("IMAP4rev1 IDLE"))
+                     + QStringLiteral("C: a3 EXAMINE INBOX\nS: * 3 EXISTS\nS: a3 OK\n") + apresExamen;
+    for (int numero = 0; numero < Tours; ++numero)
+        script += tour(numero);
+    return script;
+}
+
+// A server whose every news asks for the count again, and the connection over it on the test's
+// clock: the reads it makes, each at the moment of the clock it was made.
+struct ServeurInsistant
+{
+    explicit ServeurInsistant(const QString &script)
+        : serveur({script})
+    {
+    }
+
+    int lectures() const { return int(serveur.recu(0).count(ScriptsImmediats::Statut.toLatin1())); }
+
+    // Waits until the connection has nothing more to do on its own: a read waits for its turn, the
+    // connection is given up, or it listens with the server's last news handled. Each read made
+    // meanwhile is noted at the clock's moment. False when a read waits.
+    bool attendreLeCalme()
+    {
+        const auto calme = [this] {
+            if (surveillance.lectureRetenue() || surveillance.etat() != Etat::Connectee || lectures() >= Tours)
+                return true;
+            // After a line other than its go-ahead, a connection still listening has let it pass.
+            return dialogue && dialogue->enVeille() && lignes && !lignes->isEmpty()
+                   && lignes->last().at(0).toByteArray() != "+ idling";
+        };
+        const bool atteint = QTest::qWaitFor(calme, 10000);
+        while (moments.size() < lectures())
+            moments << temps;
+        return atteint && surveillance.lectureRetenue() && surveillance.etat() == Etat::Connectee;
+    }
+
+    // Up to the first count read.
+    bool ouvrir()
+    {
+        surveillance.ouvrir();
+        dialogue = surveillance.findChild<DialogueImmediat *>();
+        lignes.emplace(&dialogue->liaison(), &LiaisonServeur::ligneRecue);
+        return QTest::qWaitFor([this] { return surveillance.etat() == Etat::Connectee; }, 10000);
+    }
+
+    // The most reads made within one second of the clock.
+    int plusParSeconde() const
+    {
+        int plus = 0;
+        for (const qint64 debut : moments)
+            plus = std::max(plus, int(std::count_if(moments.begin(), moments.end(), [debut](qint64 moment) {
+                                return moment >= debut && moment < debut + 1000;
+                            })));
+        return plus;
+    }
+
+    ServeurPop3Scripte serveur;
+    qint64 temps = 1000000;
+    Sources sources;
+    SurveillanceImmediate surveillance{compte(serveur.port()), sources.identifiants, [this] { return temps; }};
+    QPointer<DialogueImmediat> dialogue;
+    std::optional<QSignalSpy> lignes;
+    QList<qint64> moments;
 };
 
 }
@@ -147,6 +225,141 @@ void TestSurveillanceImmediate::attentesCroissantes()
 
     surveillance.ouvrir();
     QCOMPARE(surveillance.etat(), Etat::Ouverture);
+}
+
+// A server that drops each connection right after IDLE has begun is not rewarded with the first
+// wait again: only a connection that listened for a renewal period brings it back.
+void TestSurveillanceImmediate::attenteApresUneConnexionBreve()
+{
+    const QString breve = ouverture() + QStringLiteral("FERMER");
+    ServeurPop3Scripte serveur({breve, breve,
+                                ouverture() + QStringLiteral("C: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 1, 10)
+                                    + QStringLiteral("FERMER"),
+                                breve});
+    qint64 temps = 1000000;
+    Sources sources;
+    SurveillanceImmediate surveillance(compte(serveur.port()), sources.identifiants, [&temps] { return temps; });
+    surveillance.ouvrir();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    QCOMPARE(surveillance.TexteResultat(), QStringLiteral(" [ERREUR: connexion fermée par le serveur]"));
+
+    const auto rouvrirApres = [&](qint64 attente) {
+        temps += attente - 1;
+        surveillance.echeance();
+        QCOMPARE(surveillance.etat(), Etat::Attente);
+        temps += 1;
+        surveillance.echeance();
+        QCOMPARE(surveillance.etat(), Etat::Ouverture);
+    };
+    rouvrirApres(5000);
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    rouvrirApres(30000);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Connectee, 10000);
+    QTRY_VERIFY(serveur.recu(2).endsWith("a5 IDLE\r\n"));
+    temps += SurveillanceImmediate::RenouvellementMs;
+    surveillance.echeance();
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    QVERIFY(serveur.recu(2).endsWith("a7 IDLE\r\n"));
+    rouvrirApres(5000);
+    QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
+    rouvrirApres(30000);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(serveur.nombreConnexions(), 4);
+    QCOMPARE(serveur.ecart(), QString());
+}
+
+void TestSurveillanceImmediate::serveurQuiSignaleSansCesse_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("fautif");
+
+    using ScriptsImmediats::lecture;
+    // Each turn but the last kind: the IDLE under tag 5 + 2n, the count under the next one.
+    const QString enVeille = lecture(4, 1, 10);
+    QTest::newRow("EXISTS du nombre connu après chaque IDLE")
+        << tours(enVeille, [](int n) {
+               return QStringLiteral("S: * 3 EXISTS\nC: DONE\nS: a%1 OK\n").arg(5 + 2 * n) + lecture(6 + 2 * n, 1, 10);
+           })
+        << false;
+    QTest::newRow("EXISTS sans nouveau message après chaque IDLE")
+        << tours(enVeille, [](int n) {
+               return QStringLiteral("S: * %1 EXISTS\nC: DONE\nS: a%2 OK\n").arg(4 + n).arg(5 + 2 * n)
+                      + lecture(6 + 2 * n, 1, 10);
+           })
+        << true;
+    QTest::newRow("IDLE fini aussitôt")
+        << tours(enVeille, [](int n) { return QStringLiteral("S: a%1 OK\n").arg(5 + 2 * n) + lecture(6 + 2 * n, 1, 10); })
+        << true;
+    QTest::newRow("EXISTS dans chaque réponse à STATUS")
+        << tours(QString(), [](int n) {
+               return QStringLiteral("C: a%1 %2\nS: * %3 EXISTS\n"
+                                     "S: * STATUS INBOX (MESSAGES 3 UNSEEN 1 UIDNEXT 10 UIDVALIDITY 7)\nS: a%1 OK\n")
+                   .arg(4 + n)
+                   .arg(ScriptsImmediats::Statut)
+                   .arg(4 + n);
+           })
+        << true;
+}
+
+// A server may ask for the count without end. An EXISTS of the count already known asks
+// nothing; every other news waits its turn, a turn that grows while the reads find nothing new,
+// and a run of such reads gives the connection up as faulty, with a line of its own.
+void TestSurveillanceImmediate::serveurQuiSignaleSansCesse()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, fautif);
+
+    ServeurInsistant banc(script);
+    QVERIFY(banc.ouvrir());
+    while (banc.attendreLeCalme()) {
+        banc.temps = *banc.surveillance.lectureRetenue();
+        banc.surveillance.echeance();
+    }
+
+    QVERIFY2(banc.plusParSeconde() <= 2, qPrintable(QStringLiteral("%1 lectures en une seconde").arg(banc.plusParSeconde())));
+    QCOMPARE(banc.serveur.ecart(), QString());
+    if (!fautif) {
+        QCOMPARE(banc.moments.size(), 1);
+        QCOMPARE(banc.surveillance.etat(), Etat::Connectee);
+        QVERIFY(banc.dialogue->enVeille());
+        return;
+    }
+    QCOMPARE(banc.surveillance.etat(), Etat::Attente);
+    QCOMPARE(banc.surveillance.TexteResultat(),
+             QStringLiteral(" [ERREUR: le serveur signale sans cesse des changements]"));
+    QVERIFY(!banc.surveillance.compteLu());
+    QVERIFY2(banc.moments.size() <= 12, qPrintable(QString::number(banc.moments.size())));
+    // The waits grow, up to minutes.
+    for (qsizetype i = 2; i < banc.moments.size(); ++i)
+        QVERIFY(banc.moments[i] - banc.moments[i - 1] >= banc.moments[i - 1] - banc.moments[i - 2]);
+    QVERIFY(banc.moments.last() - banc.moments[banc.moments.size() - 2] >= 2 * 60000);
+    QTRY_VERIFY(banc.serveur.connexionFermee(0));
+    // Given up as a lost connection is: reopened after the first wait.
+    banc.temps += 5000;
+    banc.surveillance.echeance();
+    QCOMPARE(banc.surveillance.etat(), Etat::Ouverture);
+}
+
+// "Vérifier" reads the count at once, whatever turn the server's own requests wait for.
+void TestSurveillanceImmediate::relireSansAttendre()
+{
+    ServeurInsistant banc(tours(ScriptsImmediats::lecture(4, 1, 10), [](int n) {
+        return QStringLiteral("S: a%1 OK\n").arg(5 + 2 * n) + ScriptsImmediats::lecture(6 + 2 * n, 1, 10);
+    }));
+    QVERIFY(banc.ouvrir());
+    // The opening's read, then the first one asked for after it, at once.
+    QVERIFY(banc.attendreLeCalme());
+    QCOMPARE(banc.lectures(), 2);
+    for (int lectures = 3; lectures <= 5; ++lectures) {
+        banc.surveillance.relire();
+        QVERIFY(banc.attendreLeCalme());
+        QCOMPARE(banc.lectures(), lectures);
+    }
+    QCOMPARE(banc.moments, QList<qint64>(5, banc.temps));
+    QCOMPARE(banc.surveillance.etat(), Etat::Connectee);
+    QCOMPARE(banc.serveur.ecart(), QString());
 }
 
 // Without IDLE the account stays with the periodic checks: no line of its own, no new attempt.
