@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QUrlQuery>
+#include <algorithm>
 
 QString ReponseJeton::jetonAcces() const
 {
@@ -24,7 +25,7 @@ std::optional<qint64> ReponseJeton::dureeValidite() const
     const std::optional<double> secondes = nombre(QStringLiteral("expires_in"));
     if (!secondes || !(*secondes >= 0))
         return std::nullopt;
-    return qint64(*secondes);
+    return qint64(std::min(*secondes, double(DureeValiditeMaximale)));
 }
 
 std::optional<double> ReponseJeton::nombre(const QString &membre) const

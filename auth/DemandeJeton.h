@@ -39,8 +39,10 @@ struct ReponseJeton
     // The usual members of a token answer; empty or nothing when the answer lacks them.
     QString jetonAcces() const;
     QString jetonRafraichissement() const;
-    // "expires_in", in seconds.
+    // "expires_in", in seconds, one day at most: a token is renewed at least that often, and a
+    // huge figure would overflow where it is turned into a whole number and into milliseconds.
     std::optional<qint64> dureeValidite() const;
+    static constexpr qint64 DureeValiditeMaximale = 24 * 3600;
     // A member that holds a number: a JSON number, or a string of digits as some servers give it.
     std::optional<double> nombre(const QString &membre) const;
 };

@@ -2,6 +2,7 @@
 #include "tests/support/CertificatsTest.h"
 #include "tests/support/ServeurAutorisationTest.h"
 
+#include <QJsonValue>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -66,6 +67,33 @@ private Q_SLOTS:
         QCOMPARE(champs.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
         QCOMPARE(champs.queryItemValue(QStringLiteral("refresh_token")), jeton);
         QCOMPARE(champs.queryItemValue(QStringLiteral("client_id")), serveur.identifiantClient);
+    }
+
+    // The lifetime as servers write it; a huge one is held to a day instead of overflowing.
+    void dureeValidite_data()
+    {
+        QTest::addColumn<QJsonValue>("expiresIn");
+        QTest::addColumn<qint64>("attendue");
+        QTest::newRow("nombre") << QJsonValue(3599) << qint64(3599);
+        QTest::newRow("chiffres") << QJsonValue(QStringLiteral("120")) << qint64(120);
+        QTest::newRow("un jour") << QJsonValue(86400) << qint64(86400);
+        QTest::newRow("plus d'un jour") << QJsonValue(90000) << qint64(86400);
+        QTest::newRow("1e16") << QJsonValue(1e16) << qint64(86400);
+        QTest::newRow("1e300") << QJsonValue(1e300) << qint64(86400);
+        QTest::newRow("1e300 en chiffres") << QJsonValue(QStringLiteral("1e300")) << qint64(86400);
+        QTest::newRow("négative") << QJsonValue(-1) << qint64(-1);
+        QTest::newRow("mal formée") << QJsonValue(QStringLiteral("12x")) << qint64(-1);
+        QTest::newRow("absente") << QJsonValue() << qint64(-1);
+    }
+
+    void dureeValidite()
+    {
+        QFETCH(QJsonValue, expiresIn);
+        QFETCH(qint64, attendue);
+        ReponseJeton reponse;
+        if (!expiresIn.isNull())
+            reponse.corps.insert(QStringLiteral("expires_in"), expiresIn);
+        QCOMPARE(reponse.dureeValidite(), attendue < 0 ? std::nullopt : std::optional<qint64>(attendue));
     }
 
     // Values with reserved characters reach the server as they were.
