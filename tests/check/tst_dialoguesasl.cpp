@@ -242,7 +242,7 @@ void TestDialogueSasl::jetonJamaisEnClair()
     dialogue.demarrer(compte, avecJeton ? Identifiants::jeton(QString::fromLatin1(Jeton))
                                         : Identifiants::erreur(QStringLiteral(" [ERREUR: trousseau inaccessible]")));
     QCOMPARE(termine.count(), 1);
-    QCOMPARE(dialogue.TexteResultat(), ConnexionCompte::TexteReglageIncorrect);
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: réglage de sécurité ou port incorrect]"));
     QCOMPARE(serveur.nombreConnexions(), 0);
 }
 

@@ -1,5 +1,4 @@
 #include "auth/FabriqueIdentifiants.h"
-#include "auth/SourceTrousseau.h"
 #include "check/DialogueImmediat.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/CleTrousseau.h"
@@ -391,8 +390,8 @@ void TestSurveillanceImmediate::passeDuTrousseau_data()
     QTest::addColumn<QString>("texte");
 
     QTest::newRow("passe lu") << true << QString() << " [1 message non lu]";
-    QTest::newRow("passe absent") << false << QString() << SourceTrousseau::TextePasseAbsent;
-    QTest::newRow("trousseau verrouillé") << true << "verrouillé" << SourceTrousseau::TexteTrousseauInaccessible;
+    QTest::newRow("passe absent") << false << QString() << QStringLiteral(" [ERREUR: mot de passe absent du trousseau]");
+    QTest::newRow("trousseau verrouillé") << true << "verrouillé" << QStringLiteral(" [ERREUR: trousseau inaccessible]");
 }
 
 // An account without a password in the file logs in with the keyring's; without one nothing is

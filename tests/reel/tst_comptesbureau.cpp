@@ -132,18 +132,18 @@ void TestComptesBureau::identifiants_data()
     QTest::newRow("jeton") << Google << "" << "" << "" << int(Genre::JetonAcces) << "ya29.jeton-d-essai";
     QTest::newRow("mot de passe") << Imap << "" << "" << "" << int(Genre::Passe) << "passe-trois";
     QTest::newRow("identifiant inconnu") << "account_0" << "" << "" << "" << int(Genre::Erreur)
-                                         << IdentifiantsBureau::TexteIntrouvable;
+                                         << QStringLiteral(" [ERREUR: compte du bureau introuvable]");
     QTest::newRow("compte retiré") << Imap << "RetirerCompte" << "" << "" << int(Genre::Erreur)
-                                   << IdentifiantsBureau::TexteIntrouvable;
+                                   << QStringLiteral(" [ERREUR: compte du bureau introuvable]");
     QTest::newRow("identifiants refusés") << Google << "RefuserIdentifiants" << "" << "" << int(Genre::Erreur)
-                                          << IdentifiantsBureau::TexteAReconnecter;
+                                          << QStringLiteral(" [ERREUR: compte du bureau à reconnecter]");
     QTest::newRow("attention demandée") << Imap << "DemanderAttention" << "" << "" << int(Genre::Erreur)
-                                        << IdentifiantsBureau::TexteAReconnecter;
+                                        << QStringLiteral(" [ERREUR: compte du bureau à reconnecter]");
     // The desktop's credentials go to the server and user it names, never to others.
     QTest::newRow("autre serveur") << Imap << "" << "imap.ailleurs.fr" << "" << int(Genre::Erreur)
-                                   << IdentifiantsBureau::TexteIntrouvable;
+                                   << QStringLiteral(" [ERREUR: compte du bureau introuvable]");
     QTest::newRow("autre utilisateur") << Imap << "" << "" << "quatre" << int(Genre::Erreur)
-                                       << IdentifiantsBureau::TexteIntrouvable;
+                                       << QStringLiteral(" [ERREUR: compte du bureau introuvable]");
     QTest::newRow("serveur en majuscules") << Google << "" << "IMAP.Gmail.com" << "" << int(Genre::JetonAcces)
                                            << "ya29.jeton-d-essai";
 }
@@ -173,7 +173,7 @@ void TestComptesBureau::serviceParti()
     IdentifiantsBureau source;
     const Identifiants obtenus = demander(source, Imap);
     QCOMPARE(obtenus.genre, Identifiants::Genre::Erreur);
-    QCOMPARE(obtenus.texteErreur, IdentifiantsBureau::TexteInaccessibles);
+    QCOMPARE(obtenus.texteErreur, QStringLiteral(" [ERREUR: comptes du bureau inaccessibles]"));
 
     ComptesBureau comptes;
     std::optional<ComptesBureau::Liste> liste;
@@ -199,7 +199,7 @@ void TestComptesBureau::serviceMuet()
     });
     QTRY_COMPARE(service.appels(), 1);
     QTRY_COMPARE(reponses, 1);
-    QCOMPARE(obtenus.texteErreur, IdentifiantsBureau::TexteInaccessibles);
+    QCOMPARE(obtenus.texteErreur, QStringLiteral(" [ERREUR: comptes du bureau inaccessibles]"));
 
     ComptesBureau comptes;
     comptes.setDelaiMaximal(200);

@@ -1,7 +1,5 @@
 #include "auth/FabriqueIdentifiants.h"
-#include "auth/IdentifiantsBureau.h"
 #include "auth/JetonsOAuth2.h"
-#include "auth/SourceTrousseau.h"
 #include "check/DialogueCompte.h"
 #include "check/MessagesSasl.h"
 #include "check/SurveillanceImmediate.h"
@@ -239,10 +237,10 @@ void TestSessionCompte::delaiUnique_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("texte");
-    QTest::newRow("trousseau muet") << "trousseau" << SourceTrousseau::TexteTrousseauInaccessible;
-    QTest::newRow("service d'autorisation muet") << "autorisation" << JetonsOAuth2::TexteServiceInjoignable;
-    QTest::newRow("comptes du bureau muets") << "bureau" << IdentifiantsBureau::TexteInaccessibles;
-    QTest::newRow("serveur muet") << "fichier" << LiaisonServeur::TexteSansReponse;
+    QTest::newRow("trousseau muet") << "trousseau" << QStringLiteral(" [ERREUR: trousseau inaccessible]");
+    QTest::newRow("service d'autorisation muet") << "autorisation" << QStringLiteral(" [ERREUR: service d'autorisation injoignable]");
+    QTest::newRow("comptes du bureau muets") << "bureau" << QStringLiteral(" [ERREUR: comptes du bureau inaccessibles]");
+    QTest::newRow("serveur muet") << "fichier" << QStringLiteral(" [ERREUR: le serveur ne répond pas]");
 }
 
 // One silent stage holds its account for the check's 30 seconds, on the program's clock, and
@@ -314,7 +312,7 @@ void TestSessionCompte::etapesLentesAdditionnees()
     temps += 1;
     dialogue.session().echeance();
     QTRY_COMPARE(termine.count(), 1);
-    QCOMPARE(dialogue.TexteResultat(), LiaisonServeur::TexteSansReponse);
+    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: le serveur ne répond pas]"));
 }
 
 // Each opening asks the source anew: once the first token has run out, the reopened connection
@@ -373,7 +371,7 @@ void TestSessionCompte::immediatApprobationPerdue()
     qint64 temps = 1000000;
     const auto surveillance = ouvrir(compte, serveur, temps);
     QTRY_COMPARE_WITH_TIMEOUT(surveillance->etat(), SurveillanceImmediate::Etat::ApprobationPerdue, 10000);
-    QCOMPARE(surveillance->TexteResultat(), JetonsOAuth2::TexteAutorisationExpiree);
+    QCOMPARE(surveillance->TexteResultat(), QStringLiteral(" [ERREUR: autorisation expirée, reconnectez le compte]"));
     const int demandes = m_autorisation->nombreDemandes(QStringLiteral("refresh_token"));
     temps += 24 * 3600 * 1000;
     surveillance->echeance();
