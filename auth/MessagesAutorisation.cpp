@@ -2,6 +2,23 @@
 
 #include "auth/DemandeJeton.h"
 
+#include <algorithm>
+
+namespace {
+
+// RFC 6749's characters of an error code, within a length a sentence can carry; anything else is
+// not an error code, whatever the server meant by it.
+QString codeLisible(const QString &erreur)
+{
+    const bool lisible = !erreur.isEmpty() && erreur.size() <= 100
+                         && std::all_of(erreur.cbegin(), erreur.cend(), [](QChar c) {
+                                return c.unicode() >= 0x20 && c.unicode() <= 0x7e && c != u'"' && c != u'\\';
+                            });
+    return lisible ? erreur : QStringLiteral("motif illisible");
+}
+
+}
+
 namespace MessagesAutorisation {
 
 QString refusee()
@@ -25,7 +42,7 @@ QString echec(const ReponseJeton &reponse)
             return refusee();
         if (reponse.erreur == QLatin1String("expired_token"))
             return expiree();
-        return QStringLiteral("Le service d'autorisation a refusé la demande (%1).").arg(reponse.erreur);
+        return QStringLiteral("Le service d'autorisation a refusé la demande (%1).").arg(codeLisible(reponse.erreur));
     case ReponseJeton::Etat::Injoignable:
         return QStringLiteral("Le service d'autorisation est injoignable.");
     case ReponseJeton::Etat::Incorrecte:

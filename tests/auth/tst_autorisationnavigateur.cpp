@@ -213,6 +213,36 @@ private Q_SLOTS:
         QCOMPARE(serveur.nombreDemandes(QStringLiteral("authorization_code")), refusDuNavigateur ? 0 : 1);
     }
 
+    // The provider's error comes back to the program's words only as an error code: markup, control
+    // characters or an endless text become a generic word.
+    void erreurDuFournisseur_data()
+    {
+        QTest::addColumn<QString>("erreur");
+        QTest::addColumn<QString>("motif");
+        QTest::newRow("code") << "server_error" << "server_error";
+        QTest::newRow("balises") << "<img src='file:///etc/passwd'><b>x</b>" << "<img src='file:///etc/passwd'><b>x</b>";
+        QTest::newRow("guillemet") << "mauvais\"code" << "motif illisible";
+        QTest::newRow("retour à la ligne") << "a\nb" << "motif illisible";
+        QTest::newRow("hors ASCII") << "refusé" << "motif illisible";
+        QTest::newRow("trop long") << QString(101, QLatin1Char('x')) << "motif illisible";
+    }
+
+    void erreurDuFournisseur()
+    {
+        QFETCH(QString, erreur);
+        QFETCH(QString, motif);
+        ServeurAutorisationTest serveur;
+        Essai essai(serveur);
+        QUrl retour = essai.flux.adresseRetour();
+        const QString etat = parametre(essai.flux.adresseNavigateur(), QStringLiteral("state"));
+        retour.setQuery(QStringLiteral("error=") + QString::fromLatin1(QUrl::toPercentEncoding(erreur))
+                        + QStringLiteral("&state=") + QString::fromLatin1(QUrl::toPercentEncoding(etat)));
+        naviguer(retour);
+        QCOMPARE(essai.echouee.size(), 1);
+        QCOMPARE(essai.echouee.first().first().toString(),
+                 QStringLiteral("Le service d'autorisation a refusé la demande (%1).").arg(motif));
+    }
+
     // Cancelled while the user is at the provider's page: the browser finds nobody, and nothing is
     // exchanged or signalled.
     void annuleeEnAttendant()

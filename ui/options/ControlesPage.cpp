@@ -29,6 +29,8 @@ QLabel *ajouterLibelle(QWidget *page, const QString &texte, int gauche, int haut
                        int hauteur)
 {
     auto *libelle = new QLabel(texte, page);
+    // Labels also show what servers and providers' files say: their words are never markup.
+    libelle->setTextFormat(Qt::PlainText);
     Twips::placer(libelle, gauche, haut, largeur, hauteur);
     return libelle;
 }

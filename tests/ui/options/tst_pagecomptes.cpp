@@ -1865,6 +1865,9 @@ private Q_SLOTS:
             serveur.refuserAppareil(serveur.dernierCodeUtilisateur());
             appareil->interroger();
             QTRY_COMPARE(dialogue->lblEtat->text(), QStringLiteral("L'autorisation a été refusée."));
+            // The service's words, and the provider's name, are shown as they are, never as markup.
+            QCOMPARE(dialogue->lblEtat->textFormat(), Qt::PlainText);
+            QCOMPARE(page.lblAutorisation->textFormat(), Qt::PlainText);
             QCOMPARE(dialogue->cmdAnnuler->text(), QStringLiteral("Fermer"));
             QVERIFY(!dialogue->cmdOuvrir->isEnabled());
             QVERIFY(dialogue->isVisible());
