@@ -24,9 +24,6 @@ public:
     // memory, accounts that sign in by authorization get no connection.
     FabriqueIdentifiants(const Reglages &reglages, Trousseau &trousseau, JetonsOAuth2 *jetons = nullptr);
 
-    JetonsOAuth2 *jetons() const { return m_jetons; }
-    void setJetons(JetonsOAuth2 *jetons) { m_jetons = jetons; }
-
     // Never null: an account that cannot sign in gets a source that says why, before anything is
     // asked of a keyring or a service.
     std::unique_ptr<SourceIdentifiants> creer(const Compte &compte) const;
@@ -40,5 +37,5 @@ private:
 
     const Reglages &m_reglages;
     Trousseau &m_trousseau;
-    JetonsOAuth2 *m_jetons;
+    JetonsOAuth2 *const m_jetons;
 };
