@@ -12,8 +12,9 @@ racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # devscripts: the Debian package (scripts/paquet.sh) and its test; groff and man-db: the manual page's.
 # dnsmasq-base: the DNS server of the private network that the settings search is tested in.
 # python3-dbusmock: fakes of logind and NetworkManager for the sleep and network test.
+# libgmime-3.0-dev: the MIME library that decodes the senders and subjects of new messages.
 paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
-         qtkeychain-qt6-dev libsecret-1-0
+         qtkeychain-qt6-dev libsecret-1-0 libgmime-3.0-dev
          dovecot-core dovecot-pop3d dovecot-imapd xvfb xauth openbox trayer xdotool x11-utils
          imagemagick pulseaudio pulseaudio-utils procps iproute2 openssl ca-certificates
          desktop-file-utils appstream dpkg-dev debhelper lintian devscripts groff man-db gnome-keyring dbus-daemon clang libclang-rt-14-dev
