@@ -13,15 +13,6 @@ private Q_SLOTS:
     void apercu();
 };
 
-namespace {
-
-QByteArray repete(const QByteArray &motif, qsizetype fois)
-{
-    return motif.repeated(fois);
-}
-
-}
-
 void TestLectureEnTetes::apercu_data()
 {
     QTest::addColumn<QByteArray>("enTetes");
@@ -106,18 +97,18 @@ void TestLectureEnTetes::apercu_data()
         << QByteArray("From: anne@example.org\r\nSubject: un\r\n\tdeux\r\n\r\n") << QStringLiteral("anne@example.org")
         << QStringLiteral("un deux");
     QTest::newRow("objet de 5000 caractères")
-        << QByteArray("From: anne@example.org\r\nSubject: " + repete("a", 5000) + "\r\n\r\n")
+        << QByteArray("From: anne@example.org\r\nSubject: " + QByteArray("a").repeated(5000) + "\r\n\r\n")
         << QStringLiteral("anne@example.org") << QString(120, u'a') + QStringLiteral("…");
     // A character outside the basic plane is two UTF-16 units, an accent on its letter one more:
     // each is one character for the reader, and the cut never splits one.
     QTest::newRow("objet long hors du plan de base")
-        << QByteArray("From: anne@example.org\r\nSubject: " + repete("\xf0\x9f\x93\xa7", 5000) + "\r\n\r\n")
+        << QByteArray("From: anne@example.org\r\nSubject: " + QByteArray("\xf0\x9f\x93\xa7").repeated(5000) + "\r\n\r\n")
         << QStringLiteral("anne@example.org") << QStringLiteral("📧").repeated(120) + QStringLiteral("…");
     QTest::newRow("objet long accentué par combinaison")
-        << QByteArray("From: anne@example.org\r\nSubject: " + repete("e\xcc\x81", 200) + "\r\n\r\n")
+        << QByteArray("From: anne@example.org\r\nSubject: " + QByteArray("e\xcc\x81").repeated(200) + "\r\n\r\n")
         << QStringLiteral("anne@example.org") << QStringLiteral("e\u0301").repeated(120) + QStringLiteral("…");
     QTest::newRow("échappement à la limite")
-        << QByteArray("From: anne@example.org\r\nSubject: " + repete("a", 116) + "\xe2\x80\xae" "b\r\n\r\n")
+        << QByteArray("From: anne@example.org\r\nSubject: " + QByteArray("a").repeated(116) + "\xe2\x80\xae" "b\r\n\r\n")
         << QStringLiteral("anne@example.org") << QString(116, u'a') + QStringLiteral("…");
     QTest::newRow("lignes finies par CR seul")
         << QByteArray("From: Anne <anne@example.org>\rSubject: =?UTF-8?Q?caf=C3=A9?=\r =?UTF-8?Q?_noir?=\r\r")
