@@ -72,8 +72,8 @@ bool decodable(QStringView jeu, QStringView codage, QStringView texte)
 
 // An encoded word that GMime gets wrong is shown as written: GMime decodes one in an unknown charset
 // as if it were in its fallback charsets, and drops one with broken base64 without a trace. Each
-// is hidden from GMime behind a mark that no mail carries (the noncharacters U+FDD0 and U+FDD1
-// around its number), which goes through the decoding untouched and is put back afterwards.
+// is hidden from GMime behind a mark (its number between the noncharacters U+FDD0 and U+FDD1,
+// which text has no use for), that goes through the decoding untouched and is put back afterwards.
 struct MotsIllisibles
 {
     QByteArray bloc;
@@ -104,7 +104,7 @@ MotsIllisibles illisiblesMasques(const QByteArray &bloc)
 
 QString motsRendus(const QString &texte, const QStringList &mots)
 {
-    static const QRegularExpression marque(DebutMarque + QStringLiteral("(\\d{1,9})") + FinMarque);
+    static const QRegularExpression marque(DebutMarque + QStringLiteral("([0-9]{1,9})") + FinMarque);
     QString rendu;
     qsizetype lu = 0;
     for (const QRegularExpressionMatch &trouvee : marque.globalMatch(texte)) {
