@@ -10,7 +10,8 @@ racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 construction="$racine/build-fuzz"
 secondes="${VIGIPOST_FUZZ_SECONDES:-30}"
 cibles=("$@")
-((${#cibles[@]})) || cibles=(reponse_pop3 statut_imap dialogue_pop3 dialogue_imap fichier_comptes reglages suivi_nouveaux)
+((${#cibles[@]})) || cibles=(reponse_pop3 statut_imap dialogue_pop3 dialogue_imap fichier_comptes reglages suivi_nouveaux
+                                 lecture_en_tetes)
 
 export CCACHE_BASEDIR="$racine"
 lanceur=()

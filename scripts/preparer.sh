@@ -13,8 +13,9 @@ racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # dnsmasq-base: the DNS server of the private network that the settings search is tested in.
 # python3-dbusmock: fakes of logind and NetworkManager for the sleep and network test.
 # g++-mingw-w64-x86-64-posix: the Windows compilation check (scripts/compilation_windows.py).
+# libgmime-3.0-dev: the MIME library that decodes the senders and subjects of new messages.
 paquets=(cmake ninja-build g++ ccache qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
-         qtkeychain-qt6-dev libsecret-1-0
+         qtkeychain-qt6-dev libsecret-1-0 libgmime-3.0-dev
          dovecot-core dovecot-pop3d dovecot-imapd xvfb xauth openbox trayer xdotool x11-utils
          imagemagick pulseaudio pulseaudio-utils procps iproute2 openssl ca-certificates
          desktop-file-utils appstream dpkg-dev debhelper lintian devscripts groff man-db gnome-keyring dbus-daemon clang libclang-rt-14-dev
