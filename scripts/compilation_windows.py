@@ -61,14 +61,51 @@ def commande_windows(modele, source, inclusions_systeme):
             sauter = True
         elif argument not in OPTIONS_ECARTEES:
             commande.append(argument.replace("mkspecs/linux-g++", "mkspecs/win32-g++"))
-    return commande + ["-isystem", inclusions_systeme, source]
+    # First, so that its headers come before this machine's.
+    return commande[:2] + ["-isystem", inclusions_systeme] + commande[2:] + [source]
 
 
-def inclusions_hors_qt(dossier):
+# GMime's headers include the iconv interface, which Windows builds get from libiconv beside GMime
+# and MinGW does not ship: its declarations, as libiconv gives them.
+ICONV_WINDOWS = """#pragma once
+#include <stddef.h>
+typedef void *iconv_t;
+iconv_t iconv_open(const char *tocode, const char *fromcode);
+size_t iconv(iconv_t cd, char **inbuf, size_t *inbytesleft, char **outbuf, size_t *outbytesleft);
+int iconv_close(iconv_t cd);
+"""
+
+
+# GLib's configuration header is written for the system it was built on: the Windows one says
+# Windows where this machine's says Unix, so that GLib's headers leave out what only Unix has.
+GLIBCONFIG_LINUX = "/usr/lib/x86_64-linux-gnu/glib-2.0/include/glibconfig.h"
+GLIBCONFIG_VERS_WINDOWS = [
+    ("#define G_OS_UNIX", "#define G_OS_WIN32\n#define G_PLATFORM_WIN32"),
+    ("typedef int GPid;", "typedef void *GPid;"),
+    ('#define G_PID_FORMAT "i"', '#define G_PID_FORMAT "p"'),
+    ("#define G_DIR_SEPARATOR '/'", "#define G_DIR_SEPARATOR '\\\\'"),
+    ('#define G_DIR_SEPARATOR_S "/"', '#define G_DIR_SEPARATOR_S "\\\\"'),
+    ("#define G_SEARCHPATH_SEPARATOR ':'", "#define G_SEARCHPATH_SEPARATOR ';'"),
+    ('#define G_SEARCHPATH_SEPARATOR_S ":"', '#define G_SEARCHPATH_SEPARATOR_S ";"'),
+]
+
+
+def inclusions_windows(dossier):
     """Headers the Linux build finds in /usr/include without saying so (the keyring library's):
-    MinGW does not look there, and must not see the rest of it."""
+    MinGW does not look there, and must not see the rest of it. Then the Windows forms of the
+    system-specific headers above."""
     for nom in ("qt6keychain",):
         os.symlink(os.path.join("/usr/include", nom), os.path.join(dossier, nom))
+    with open(os.path.join(dossier, "iconv.h"), "w", encoding="utf-8") as iconv:
+        iconv.write(ICONV_WINDOWS)
+    with open(GLIBCONFIG_LINUX, encoding="utf-8") as linux:
+        glibconfig = linux.read()
+    for avant, apres in GLIBCONFIG_VERS_WINDOWS:
+        if avant not in glibconfig:
+            raise RuntimeError(f"{GLIBCONFIG_LINUX} ne contient plus « {avant} »")
+        glibconfig = glibconfig.replace(avant, apres)
+    with open(os.path.join(dossier, "glibconfig.h"), "w", encoding="utf-8") as windows:
+        windows.write(glibconfig)
     return dossier
 
 
@@ -86,7 +123,7 @@ def main():
     sources = [os.path.abspath(s) for s in sys.argv[2:]] or sources_produit()
 
     with tempfile.TemporaryDirectory() as temporaire:
-        inclusions = inclusions_hors_qt(temporaire)
+        inclusions = inclusions_windows(temporaire)
 
         def compiler(source):
             modele = commande_modele(commandes, source)
