@@ -51,8 +51,9 @@ public:
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connexion) override
     {
+        // The real portal knows no other call, nor this one with other arguments.
         if (message.interface() != QLatin1String("org.freedesktop.portal.OpenURI")
-            || message.member() != QLatin1String("OpenURI"))
+            || message.member() != QLatin1String("OpenURI") || message.signature() != QLatin1String("ssa{sv}"))
             return false;
         m_appels.append(message.arguments());
         if (!m_muet)
