@@ -15,7 +15,8 @@ struct DossierExecution
     // The user's runtime folder when it is his own and closed to others; otherwise a folder of the
     // program in his cache folder, made owner-only when it is missing and `creation` allows it.
     static DossierExecution choisir(Creation creation);
-    // `dossier` when it is a folder of this user with no access for anyone else, else the fault.
+    // `dossier` when it is a folder of this user (not a link to one) with no access for anyone else,
+    // in a folder that nobody else may write in; else the fault.
     static DossierExecution verifier(const QString &dossier);
 
     // A file of the instance in this folder, named by the user's number: "vigipost-1000.lock".

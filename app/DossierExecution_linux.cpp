@@ -29,10 +29,15 @@ DossierExecution echec(const QString &dossier, const QString &cause)
 
 DossierExecution DossierExecution::verifier(const QString &dossier)
 {
+    // Without a trailing separator, which would make lstat follow a link.
+    const QString chemin = QDir::cleanPath(dossier);
     struct stat etat {};
-    if (::stat(QFile::encodeName(dossier).constData(), &etat) != 0)
+    // The entry itself: a symbolic link could be turned to another folder after this check.
+    if (::lstat(QFile::encodeName(chemin).constData(), &etat) != 0)
         return echec(dossier, errno == ENOENT ? QStringLiteral("Ce dossier n'existe pas.")
                                               : QStringLiteral("Ce dossier n'est pas accessible."));
+    if (S_ISLNK(etat.st_mode))
+        return echec(dossier, QStringLiteral("Ce chemin est un lien symbolique, pas un dossier."));
     if (!S_ISDIR(etat.st_mode))
         return echec(dossier, QStringLiteral("Ce chemin n'est pas celui d'un dossier."));
     if (etat.st_uid != ::geteuid())
@@ -46,6 +51,17 @@ DossierExecution DossierExecution::verifier(const QString &dossier)
         return echec(dossier, QStringLiteral("Ce dossier n'est pas entièrement accessible à son propriétaire "
                                              "(droits %1 au lieu de 700).")
                                   .arg(octal));
+    // Whoever may write in the folder above could put another folder in this one's place. The
+    // system's own (/run/user) serves as well as the user's.
+    struct stat parent {};
+    if (::stat(QFile::encodeName(QFileInfo(chemin).path()).constData(), &parent) != 0)
+        return echec(dossier, QStringLiteral("Le dossier qui le contient n'est pas accessible."));
+    if (parent.st_uid != ::geteuid() && parent.st_uid != 0)
+        return echec(dossier, QStringLiteral("Le dossier qui le contient appartient à un autre utilisateur."));
+    if (parent.st_mode & (S_IWGRP | S_IWOTH))
+        return echec(dossier, QStringLiteral("Le dossier qui le contient est modifiable par d'autres utilisateurs "
+                                             "(droits %1).")
+                                  .arg(parent.st_mode & 07777, 3, 8, QLatin1Char('0')));
     return {dossier, QString()};
 }
 

@@ -59,6 +59,7 @@ void AutorisationNavigateur::demarrer(const ParametresOAuth2 &parametres, const 
     annuler();
     m_parametres = parametres;
     m_enCours = true;
+    m_connexions = 0;
     // This machine's loopback only: nothing from the network may hand the program a code.
     if (!m_ecoute.listen(QHostAddress::LocalHost, 0)) {
         QMetaObject::invokeMethod(
@@ -111,6 +112,10 @@ void AutorisationNavigateur::delaiEcoule()
 void AutorisationNavigateur::nouvelleConnexion()
 {
     while (QTcpSocket *socket = m_ecoute.nextPendingConnection()) {
+        // The socket itself holds no more than one request may be.
+        socket->setReadBufferSize(TailleMaximaleRequete);
+        if (++m_connexions >= NombreMaximalConnexions)
+            m_ecoute.close();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_tampons.remove(socket); });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { lire(socket); });
@@ -119,7 +124,8 @@ void AutorisationNavigateur::nouvelleConnexion()
 
 void AutorisationNavigateur::lire(QTcpSocket *socket)
 {
-    if (!m_ecoute.isListening())
+    // Once the answer has come, the browser's connection says nothing more that counts.
+    if (!m_enCours || m_navigateur)
         return;
     QByteArray &tampon = m_tampons[socket];
     tampon += socket->read(TailleMaximaleRequete + 1 - tampon.size());

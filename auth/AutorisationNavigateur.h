@@ -30,6 +30,9 @@ public:
     static constexpr int DelaiMaximalParDefaut = 5 * 60 * 1000;
     // A browser's request is a few hundred bytes to a few kilobytes.
     static constexpr qsizetype TailleMaximaleRequete = 16384;
+    // A browser opens one or two, and a few ahead of need: past these, the listener stops, so
+    // that another program of this machine cannot keep it busy or fill the memory.
+    static constexpr int NombreMaximalConnexions = 8;
 
     explicit AutorisationNavigateur(QObject *parent = nullptr);
     ~AutorisationNavigateur() override;
@@ -73,6 +76,7 @@ private:
 
     QTcpServer m_ecoute;
     QHash<QTcpSocket *, QByteArray> m_tampons;
+    int m_connexions = 0;
     // The browser waiting for the page that says how it ended.
     QPointer<QTcpSocket> m_navigateur;
     DemandeJeton m_demande;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 
 // What an account's credentials source gives for one sign-in: a password, an access token for
 // SASL, or the result line saying why there is neither. Used at once and never kept anywhere.
@@ -28,5 +29,14 @@ struct Identifiants
     static Identifiants erreur(const QString &texte, Echec echec = Echec::Indisponibles)
     {
         return {Genre::Erreur, {}, texte, echec};
+    }
+
+    // Visible ASCII only (RFC 6750's token characters and a little more): an access token goes
+    // inside SASL messages whose fields control characters would cut, whoever gave it.
+    static bool jetonEnvoyable(const QString &jeton)
+    {
+        return !jeton.isEmpty() && std::all_of(jeton.cbegin(), jeton.cend(), [](QChar c) {
+            return c.unicode() > 0x20 && c.unicode() < 0x7f;
+        });
     }
 };

@@ -3,6 +3,8 @@
 const QString IdentifiantsBureau::TexteIntrouvable = QStringLiteral(" [ERREUR: compte du bureau introuvable]");
 const QString IdentifiantsBureau::TexteInaccessibles = QStringLiteral(" [ERREUR: comptes du bureau inaccessibles]");
 const QString IdentifiantsBureau::TexteAReconnecter = QStringLiteral(" [ERREUR: compte du bureau à reconnecter]");
+const QString IdentifiantsBureau::TexteJetonIllisible =
+    QStringLiteral(" [ERREUR: réponse incorrecte des comptes du bureau]");
 
 IdentifiantsBureau::IdentifiantsBureau(QObject *parent)
     : QObject(parent)
@@ -60,6 +62,9 @@ void IdentifiantsBureau::obtenir(const CompteBureau &compte)
                                    : QString();
         if (secret.isEmpty())
             conclure(Identifiants::erreur(reponse.type() == QDBusMessage::ErrorMessage ? texteDeRefus(reponse) : TexteInaccessibles));
+        // The desktop's token goes into SASL as the program's own do: under the same rule.
+        else if (jeton && !Identifiants::jetonEnvoyable(secret))
+            conclure(Identifiants::erreur(TexteJetonIllisible));
         else
             conclure(jeton ? Identifiants::jeton(secret) : Identifiants::passe(secret));
     });

@@ -17,6 +17,8 @@ public:
     static const QString TexteIntrouvable;
     static const QString TexteInaccessibles;
     static const QString TexteAReconnecter;
+    // An access token that SASL cannot carry (a control character, a space, a letter beyond ASCII).
+    static const QString TexteJetonIllisible;
 
     explicit IdentifiantsBureau(QObject *parent = nullptr);
 

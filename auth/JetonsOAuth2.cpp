@@ -2,22 +2,11 @@
 
 #include "store/DemandeTrousseau.h"
 #include "auth/DemandeJeton.h"
+#include "auth/Identifiants.h"
 #include "store/CleTrousseau.h"
 #include "store/FichierComptes.h"
 
 #include <QDebug>
-
-namespace {
-
-// Visible ASCII only (RFC 6750's token characters and a little more): the token goes inside SASL
-// messages whose fields control characters would cut.
-bool jetonEnvoyable(const QString &jeton)
-{
-    return !jeton.isEmpty()
-           && std::all_of(jeton.cbegin(), jeton.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
-}
-
-}
 
 const QString JetonsOAuth2::TexteAutorisationExpiree =
     QStringLiteral(" [ERREUR: autorisation expirée, reconnectez le compte]");
@@ -97,7 +86,7 @@ void JetonsOAuth2::renouvellementRepondu(const Compte &compte, const QString &je
         repondre(cle, Reponse{QString(), TexteServiceInjoignable});
         return;
     }
-    if (reponse.etat != ReponseJeton::Etat::Reussie || !jetonEnvoyable(reponse.jetonAcces())) {
+    if (reponse.etat != ReponseJeton::Etat::Reussie || !Identifiants::jetonEnvoyable(reponse.jetonAcces())) {
         repondre(cle, Reponse{QString(), TexteServiceEnErreur});
         return;
     }

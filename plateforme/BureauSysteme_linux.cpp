@@ -2,6 +2,10 @@
 
 #include "plateforme/ImpressionDocument.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,9 +35,7 @@ void ouvrirParQt(const QUrl &adresse, const Bureau::Reponse &reponse)
     reponse(QDesktopServices::openUrl(adresse) ? Bureau::Resultat::Reussi : Bureau::Resultat::AucuneApplication);
 }
 
-}
-
-void BureauSysteme::ouvrir(const QUrl &adresse, Reponse reponse)
+void ouvrirParLOuvreur(const QUrl &adresse, const Bureau::Reponse &reponse)
 {
     const QString ouvreur = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (ouvreur.isEmpty()) {
@@ -59,6 +61,37 @@ void BureauSysteme::ouvrir(const QUrl &adresse, Reponse reponse)
                          ouvrirParQt(adresse, reponse);
                      });
     processus->start(ouvreur, {adresse.isLocalFile() ? adresse.toLocalFile() : adresse.toString(QUrl::FullyEncoded)});
+}
+
+}
+
+void BureauSysteme::ouvrir(const QUrl &adresse, Reponse reponse)
+{
+    // The portal takes a file only as an open descriptor: files go to the opener.
+    if (adresse.isLocalFile()) {
+        ouvrirParLOuvreur(adresse, reponse);
+        return;
+    }
+    // Through the desktop's portal the address travels over the session bus. On an opener's
+    // command line any user of this machine could read it in the process list, and with it an
+    // approval's state and challenge.
+    QDBusMessage appel = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenURI"));
+    appel << QString() << adresse.toString(QUrl::FullyEncoded) << QVariantMap();
+    auto *attente = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(appel, m_delaiPortail));
+    QObject::connect(attente, &QDBusPendingCallWatcher::finished, attente, [attente, adresse, reponse] {
+        attente->deleteLater();
+        const QDBusError::ErrorType erreur = attente->error().type();
+        if (!attente->isError())
+            reponse(Resultat::Reussi);
+        // A portal that answers late may still open the page: the opener would open it twice.
+        else if (erreur == QDBusError::NoReply || erreur == QDBusError::Timeout)
+            reponse(Resultat::Echec);
+        // No session bus, no portal on it, or one that cannot open addresses.
+        else
+            ouvrirParLOuvreur(adresse, reponse);
+    });
 }
 
 Bureau::Resultat BureauSysteme::imprimer(const QString &fichier, const QString &texte, QWidget *parent)

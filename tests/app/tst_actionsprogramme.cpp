@@ -1,6 +1,7 @@
 #include "app/CanalActions.h"
 #include "app/DossierExecution.h"
 #include "app/LigneCommande.h"
+#include "tests/support/DossierExecutionTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ class TestActionsProgramme : public QObject
 
 private:
     // The user's runtime folder of this test and of the programs it starts.
-    QTemporaryDir m_execution;
+    DossierExecutionTest m_execution;
 
     QString canal() const { return m_execution.filePath(QStringLiteral("vigipost-%1.socket").arg(::geteuid())); }
 

@@ -1,6 +1,7 @@
 #include "app/CanalActions.h"
 #include "app/DossierExecution.h"
 #include "app/LigneCommande.h"
+#include "tests/support/DossierExecutionTest.h"
 #include "tests/support/ProgrammeEnLigne.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ class TestRechercheEnLigne : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_execution;
+    DossierExecutionTest m_execution;
 
 private Q_SLOTS:
     void initTestCase()

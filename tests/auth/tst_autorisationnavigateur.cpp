@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -174,6 +175,71 @@ private Q_SLOTS:
         QCOMPARE(naviguer(icone).statut, 404);
         QVERIFY(essai.flux.ecoute());
         QVERIFY(essai.echouee.isEmpty());
+    }
+
+    // The browser's request is read up to 16 KiB: a longer one is closed unanswered and the code
+    // it carries goes nowhere; the listener still waits for the real answer.
+    void requeteTropLongue_data()
+    {
+        QTest::addColumn<int>("taille"); // of the whole request
+        QTest::addColumn<bool>("lue");
+        QTest::newRow("à la limite") << int(AutorisationNavigateur::TailleMaximaleRequete) << true;
+        QTest::newRow("un octet de trop") << int(AutorisationNavigateur::TailleMaximaleRequete) + 1 << false;
+        QTest::newRow("quatre mégaoctets") << 4 * 1024 * 1024 << false;
+    }
+
+    void requeteTropLongue()
+    {
+        QFETCH(int, taille);
+        QFETCH(bool, lue);
+        ServeurAutorisationTest serveur;
+        Essai essai(serveur);
+        // A code the provider never gave, with the right state: read, it is exchanged and refused.
+        const QByteArray debut = "GET /?code=code-99&state="
+                                 + parametre(essai.flux.adresseNavigateur(), QStringLiteral("state")).toLatin1()
+                                 + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Remplissage: ";
+        const QByteArray fin = "\r\n\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, essai.flux.adresseRetour().port());
+        socket.write(debut + QByteArray(taille - debut.size() - fin.size(), 'x') + fin);
+        if (lue) {
+            QTRY_COMPARE(essai.echouee.size(), 1);
+            QCOMPARE(serveur.nombreDemandes(QStringLiteral("authorization_code")), 1);
+            return;
+        }
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(socket.readAll(), QByteArray());
+        QCOMPARE(serveur.nombreDemandes(QStringLiteral("authorization_code")), 0);
+        QVERIFY(essai.echouee.isEmpty());
+        QVERIFY(essai.flux.ecoute());
+        QVERIFY(naviguer(essai.flux.adresseNavigateur()).texte.contains(QStringLiteral("Vigipost est autorisé.")));
+        QCOMPARE(essai.accordee.size(), 1);
+    }
+
+    // Another program of this machine cannot keep the listener busy: past a few connections it
+    // stops listening, and the browser's answer on one already taken still counts.
+    void connexionsLimitees()
+    {
+        ServeurAutorisationTest serveur;
+        Essai essai(serveur);
+        const quint16 port = essai.flux.adresseRetour().port();
+        std::vector<std::unique_ptr<QTcpSocket>> connexions;
+        for (int n = 0; n < AutorisationNavigateur::NombreMaximalConnexions; ++n) {
+            QVERIFY(essai.flux.ecoute());
+            connexions.push_back(std::make_unique<QTcpSocket>());
+            connexions.back()->connectToHost(QHostAddress::LocalHost, port);
+            QTRY_COMPARE(connexions.back()->state(), QAbstractSocket::ConnectedState);
+        }
+        QTRY_VERIFY(!essai.flux.ecoute());
+        QVERIFY(portFerme(port));
+        QVERIFY(essai.echouee.isEmpty());
+
+        connexions.back()->write("GET /?code=code-99&state="
+                                 + parametre(essai.flux.adresseNavigateur(), QStringLiteral("state")).toLatin1()
+                                 + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTRY_COMPARE(essai.echouee.size(), 1);
+        QCOMPARE(essai.echouee.first().first().toString(),
+                 QStringLiteral("Le service d'autorisation a refusé la demande (invalid_grant)."));
     }
 
     // The user refuses at the provider's page, or the provider refuses the code: the browser and

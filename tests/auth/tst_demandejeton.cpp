@@ -3,6 +3,8 @@
 #include "tests/support/ServeurAutorisationTest.h"
 
 #include <QJsonValue>
+#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -211,6 +213,41 @@ private Q_SLOTS:
         QCOMPARE(reponse->etat, etat);
         // Nothing of the form reaches a server whose certificate failed.
         QCOMPARE(serveur.requetes().isEmpty(), etat == ReponseJeton::Etat::Injoignable);
+    }
+
+    // A form to this machine's authorization server never goes through a proxy, even one that the
+    // whole program is told to use: the proxy would read it in clear, or answer in its place. The
+    // provider's own server is still reached through it.
+    void proxy_data()
+    {
+        QTest::addColumn<bool>("cetteMachine");
+        QTest::newRow("serveur de cette machine") << true;
+        QTest::newRow("serveur du fournisseur") << false;
+    }
+
+    void proxy()
+    {
+        QFETCH(bool, cetteMachine);
+        QTcpServer proxy;
+        QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
+        const QNetworkProxy avant = QNetworkProxy::applicationProxy();
+        const auto retablir = qScopeGuard([&avant] { QNetworkProxy::setApplicationProxy(avant); });
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+        ServeurAutorisationTest serveur;
+        DemandeJeton demande;
+        QSignalSpy repondu(&demande, &DemandeJeton::repondu);
+        demande.envoyer(cetteMachine ? serveur.adresse(QStringLiteral("/jeton"))
+                                     : QUrl(QStringLiteral("https://autorisation.exemple.invalid/jeton")),
+                        DemandeJeton::champsRafraichissement(serveur.identifiantClient, QStringLiteral("j")));
+        if (!cetteMachine) {
+            QTRY_VERIFY(proxy.hasPendingConnections());
+            return;
+        }
+        QVERIFY(repondu.wait(10000));
+        QCOMPARE(repondu.first().first().value<ReponseJeton>().etat, ReponseJeton::Etat::Refusee);
+        QCOMPARE(serveur.requetes().size(), 1);
+        QVERIFY(!proxy.hasPendingConnections());
     }
 
     // A form dropped, or replaced by a new one, before its answer reaches nobody.

@@ -10,7 +10,9 @@ first. The test adds accounts through the mock interface:
   RetirerCompte(id)            the account leaves the bus;
   RefuserIdentifiants(id)      EnsureCredentials fails with NotAuthorized from now on;
   DemanderAttention(id)        AttentionNeeded is true from now on;
-  AccepterErreursCertificat(id) ImapAcceptSslErrors is true from now on.
+  AccepterErreursCertificat(id) ImapAcceptSslErrors is true from now on;
+  AbimerJeton(id)              GetAccessToken gives `secret` with a line break and SASL's
+                               separator inside from now on.
 '''
 
 import dbus
@@ -66,7 +68,9 @@ def AjouterCompte(self, identifiant, fournisseur, adresse, hote, utilisateur, ss
     # The service lists an account's credentials interfaces among its interfaces, properties or not.
     if genre == 'oauth2':
         compte.AddProperties(OAUTH2, {'ClientId': dbus.String('vigipost-essai'), 'ClientSecret': dbus.String('')})
-        compte.AddMethod(OAUTH2, 'GetAccessToken', '', 'si', 'ret = (%r, 3600)' % str(secret))
+        compte.AddMethod(OAUTH2, 'GetAccessToken', '', 'si',
+                         'ret = (%r if getattr(self, "abime", False) else %r, 3600)'
+                         % (str(secret) + '\r\n\x01', str(secret)))
     else:
         compte.props[PASSE] = dbus.Dictionary({}, signature='sv')
         compte.AddMethod(PASSE, 'GetPassword', 's', 's',
@@ -94,3 +98,8 @@ def DemanderAttention(self, identifiant):
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
 def AccepterErreursCertificat(self, identifiant):
     dbusmock.get_object(chemin(identifiant)).UpdateProperties(COURRIER, {'ImapAcceptSslErrors': dbus.Boolean(True)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def AbimerJeton(self, identifiant):
+    dbusmock.get_object(chemin(identifiant)).abime = True

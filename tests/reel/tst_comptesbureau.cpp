@@ -137,6 +137,9 @@ void TestComptesBureau::identifiants_data()
                                    << QStringLiteral(" [ERREUR: compte du bureau introuvable]");
     QTest::newRow("identifiants refusés") << Google << "RefuserIdentifiants" << "" << "" << int(Genre::Erreur)
                                           << QStringLiteral(" [ERREUR: compte du bureau à reconnecter]");
+    // The token goes into SASL, whose fields a control character would cut.
+    QTest::newRow("jeton illisible") << Google << "AbimerJeton" << "" << "" << int(Genre::Erreur)
+                                     << QStringLiteral(" [ERREUR: réponse incorrecte des comptes du bureau]");
     QTest::newRow("attention demandée") << Imap << "DemanderAttention" << "" << "" << int(Genre::Erreur)
                                         << QStringLiteral(" [ERREUR: compte du bureau à reconnecter]");
     // The desktop's credentials go to the server and user it names, never to others.

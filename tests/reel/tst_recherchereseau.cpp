@@ -1,6 +1,7 @@
 #include "discover/Fournisseurs.h"
 #include "discover/RechercheReglages.h"
 #include "tests/support/ContexteOptions.h"
+#include "tests/support/DossierExecutionTest.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/EspaceReseau.h"
 #include "tests/support/ProgrammeEnLigne.h"
@@ -104,7 +105,7 @@ private:
     DovecotTest m_dovecot;
     // The address that dnsmasq sends muet.test's questions to, and that never answers.
     QUdpSocket m_muet;
-    QTemporaryDir m_execution;
+    DossierExecutionTest m_execution;
 
     void publier(const QString &hote, const QString &chemin, const QByteArray &contenu)
     {

@@ -1,5 +1,6 @@
 #include "check/Planificateur.h"
 #include "plateforme/SommeilEtReseauSysteme.h"
+#include "tests/support/BusPrive.h"
 #include "tests/support/EnvironnementTest.h"
 
 #include <QDBusConnection>
@@ -42,31 +43,6 @@ constexpr uint EnConnexion = 40;
 constexpr uint ConnecteGlobal = 70;
 
 // The private bus, for the whole run.
-struct BusPrive
-{
-    QTemporaryDir dossier;
-    QProcess demon;
-    QString adresse;
-
-    // The daemon's session configuration serves: anything may own a name on a bus of one's own.
-    bool demarrer()
-    {
-        demon.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--address=unix:dir=") + dossier.path(),
-                     QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!demon.waitForStarted() || !demon.waitForReadyRead(10000))
-            return false;
-        adresse = QString::fromUtf8(demon.readLine().trimmed());
-        return !adresse.isEmpty();
-    }
-
-    ~BusPrive()
-    {
-        demon.terminate();
-        demon.waitForFinished();
-    }
-};
-
 std::unique_ptr<BusPrive> bus;
 
 bool enService(const QString &service)
