@@ -1,6 +1,7 @@
 #include "ui/options/DescriptionCertificat.h"
 
 #include "check/LiaisonServeur.h"
+#include "store/CaracteresTrompeurs.h"
 
 #include <QCryptographicHash>
 
@@ -46,31 +47,11 @@ QStringList raisons(const CertificatRefuse &refus, const QString &serveur)
     return textes;
 }
 
-// A character that could make a name look like more lines of the question, or show what
-// follows it in another order: control characters (line breaks among them), the line and
-// paragraph separators, and the bidirectional formatting characters.
-bool trompeur(char16_t caractere)
-{
-    return caractere < 0x20 || (caractere >= 0x7F && caractere <= 0x9F) || caractere == 0x2028
-           || caractere == 0x2029 || caractere == 0x061C || caractere == 0x200E || caractere == 0x200F
-           || (caractere >= 0x202A && caractere <= 0x202E) || (caractere >= 0x2066 && caractere <= 0x2069);
-}
-
 // A name as the certificate gives it, its misleading characters shown as \uXXXX; the unnamed
 // are said to be so.
 QString nomOuInconnu(const QString &nom)
 {
-    if (nom.isEmpty())
-        return QStringLiteral("(sans nom)");
-    QString affiche;
-    for (const QChar caractere : nom) {
-        if (trompeur(caractere.unicode()))
-            affiche += QStringLiteral("\\u")
-                       + QString::number(caractere.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
-        else
-            affiche += caractere;
-    }
-    return affiche;
+    return nom.isEmpty() ? QStringLiteral("(sans nom)") : CaracteresTrompeurs::montrer(nom);
 }
 
 }
