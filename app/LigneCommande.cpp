@@ -1,5 +1,7 @@
 #include "app/LigneCommande.h"
 
+#include "check/TexteAffichable.h"
+
 LigneCommande LigneCommande::analyser(const QStringList &arguments)
 {
     LigneCommande ligne;
@@ -28,7 +30,7 @@ LigneCommande LigneCommande::analyser(const QStringList &arguments)
         if (!action) {
             ligne.erreur = (argument.startsWith(QLatin1Char('-')) ? QStringLiteral("option inconnue « %1 ».")
                                                                  : QStringLiteral("argument inattendu « %1 »."))
-                               .arg(argument);
+                               .arg(TexteAffichable::neutralise(argument));
             return ligne;
         }
         if ((ligne.action && *ligne.action != *action) || ligne.adresseRecherchee) {

@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 bool trompeur(char16_t caractere)
@@ -14,6 +16,11 @@ bool trompeur(char16_t caractere)
 }
 
 namespace TexteAffichable {
+
+bool contientTrompeur(const QString &texte)
+{
+    return std::any_of(texte.cbegin(), texte.cend(), [](QChar caractere) { return trompeur(caractere.unicode()); });
+}
 
 QString neutralise(const QString &texte)
 {

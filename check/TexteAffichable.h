@@ -9,6 +9,9 @@
 // the line and paragraph separators, and the bidirectional formatting characters.
 namespace TexteAffichable {
 
+// Whether the text holds one of those characters.
+bool contientTrompeur(const QString &texte);
+
 QString neutralise(const QString &texte);
 
 // The same, at most `maximum` user-perceived characters (an escape counts as the characters it is

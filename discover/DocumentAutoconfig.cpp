@@ -1,5 +1,6 @@
 #include "discover/DocumentAutoconfig.h"
 
+#include "check/TexteAffichable.h"
 #include "discover/NomHote.h"
 
 #include <QHash>
@@ -35,9 +36,10 @@ std::optional<ReglageTrouve> offre(const QString &type, const QHash<QString, QSt
     const uint port = champs.value(QStringLiteral("port")).toUInt(&nombre);
     reglage.serveur = champs.value(QStringLiteral("hostname")).toLower();
     reglage.utilisateur = adresse.remplir(champs.value(QStringLiteral("username")));
-    // Another placeholder would be sent to the server as it stands.
+    // Another placeholder would be sent to the server as it stands; a line break or an escape would
+    // write more than a user name wherever it is shown.
     if (!nombre || port < 1 || port > 65535 || !nomHotePlausible(reglage.serveur) || reglage.utilisateur.isEmpty()
-        || reglage.utilisateur.contains(QLatin1Char('%')))
+        || reglage.utilisateur.contains(QLatin1Char('%')) || TexteAffichable::contientTrompeur(reglage.utilisateur))
         return std::nullopt;
     reglage.port = quint16(port);
     reglage.origine = origine;

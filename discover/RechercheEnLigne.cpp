@@ -1,5 +1,6 @@
 #include "discover/RechercheEnLigne.h"
 
+#include "check/TexteAffichable.h"
 #include "discover/Fournisseurs.h"
 #include "discover/MessagesRecherche.h"
 #include "discover/RechercheReglages.h"
@@ -8,10 +9,15 @@
 
 namespace {
 
-// In the terminal's own encoding, like every other line of the command line.
-void ecrire(std::FILE *flux, const QString &texte)
+// In the terminal's own encoding, like every other line of the command line. What came from
+// elsewhere (a server's document, a providers file, the address typed) may hold control or
+// bidirectional characters: they are shown as \uXXXX, never sent to the terminal.
+void ecrire(std::FILE *flux, const QStringList &lignes)
 {
-    std::fputs((texte + QLatin1Char('\n')).toLocal8Bit().constData(), flux);
+    QString texte;
+    for (const QString &ligne : lignes)
+        texte += TexteAffichable::neutralise(ligne) + QLatin1Char('\n');
+    std::fputs(texte.toLocal8Bit().constData(), flux);
     std::fflush(flux);
 }
 
@@ -29,7 +35,7 @@ bool RechercheEnLigne::demarrer(const QString &texte)
     QString erreur;
     const std::optional<AdresseCourriel> adresse = AdresseCourriel::lire(texte, erreur);
     if (!adresse) {
-        ecrire(stderr, QStringLiteral("vigipost : ") + erreur);
+        ecrire(stderr, {QStringLiteral("vigipost : ") + erreur});
         return false;
     }
     m_fournisseurs = Fournisseurs::charger(m_fichierLivre, m_fichierUtilisateur);
@@ -40,25 +46,27 @@ bool RechercheEnLigne::demarrer(const QString &texte)
         // this program cannot ask.
         const std::optional<Fournisseur> autorisant = m_fournisseurs.autorisantPour(reglage);
         if (reglage.oauth2Seulement && !autorisant) {
-            ecrire(stderr, QStringLiteral("vigipost : ") + MessagesRecherche::oauth2Seulement());
+            ecrire(stderr, {QStringLiteral("vigipost : ") + MessagesRecherche::oauth2Seulement()});
             Q_EMIT terminee(RienTrouve);
             return;
         }
-        QString lignes = QStringLiteral("protocole=%1\nserveur=%2\nport=%3\nsecurite=%4\nutilisateur=%5\norigine=%6")
-                             .arg(ConnexionCompte::texteProtocole(reglage.protocole), reglage.serveur,
-                                  QString::number(reglage.port), ConnexionCompte::texteSecurite(reglage.securite),
-                                  reglage.utilisateur, reglage.origine);
+        QStringList lignes{QStringLiteral("protocole=") + ConnexionCompte::texteProtocole(reglage.protocole),
+                           QStringLiteral("serveur=") + reglage.serveur,
+                           QStringLiteral("port=") + QString::number(reglage.port),
+                           QStringLiteral("securite=") + ConnexionCompte::texteSecurite(reglage.securite),
+                           QStringLiteral("utilisateur=") + reglage.utilisateur,
+                           QStringLiteral("origine=") + reglage.origine};
         if (autorisant)
-            lignes += QStringLiteral("\nauthentification=%1\nfournisseur=%2")
-                          .arg(ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::OAuth2),
-                               autorisant->id);
+            lignes << QStringLiteral("authentification=")
+                          + ConnexionCompte::texteAuthentification(ConnexionCompte::Authentification::OAuth2)
+                   << QStringLiteral("fournisseur=") + autorisant->id;
         if (reglage.aConfirmer)
-            lignes += QStringLiteral("\nconfirmer=oui");
+            lignes << QStringLiteral("confirmer=oui");
         ecrire(stdout, lignes);
         Q_EMIT terminee(Trouve);
     });
     connect(m_recherche, &RechercheReglages::rienTrouve, this, [this, domaine] {
-        ecrire(stderr, QStringLiteral("vigipost : ") + MessagesRecherche::rienTrouve(domaine));
+        ecrire(stderr, {QStringLiteral("vigipost : ") + MessagesRecherche::rienTrouve(domaine)});
         Q_EMIT terminee(RienTrouve);
     });
     m_recherche->demarrer(*adresse);

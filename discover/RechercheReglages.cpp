@@ -16,7 +16,6 @@ RechercheReglages::RechercheReglages(const QList<SourceReglages *> &sources, QOb
 {
     m_limite->setObjectName(QStringLiteral("limite"));
     m_limite->setSingleShot(true);
-    m_limite->setInterval(Delai);
     connect(m_limite, &QTimer::timeout, this, &RechercheReglages::delaiEcoule);
     for (SourceReglages *source : m_sources) {
         source->setParent(this);
@@ -41,7 +40,7 @@ void RechercheReglages::demarrer(const AdresseCourriel &adresse)
     annuler();
     m_adresse = adresse;
     m_enCours = true;
-    m_limite->start();
+    m_fin.setRemainingTime(Delai);
     const quint64 numero = ++m_numero;
     // The first source may answer at once: the caller hears it only once this has returned.
     QMetaObject::invokeMethod(
@@ -62,10 +61,10 @@ void RechercheReglages::annuler()
 
 void RechercheReglages::delaiEcoule()
 {
-    if (!m_enCours)
+    if (!m_enCours || m_courante < 0)
         return;
-    annuler();
-    Q_EMIT rienTrouve();
+    m_sources[m_courante]->annuler();
+    essayer(m_courante + 1);
 }
 
 void RechercheReglages::essayer(qsizetype index)
@@ -76,6 +75,10 @@ void RechercheReglages::essayer(qsizetype index)
         return;
     }
     m_courante = index;
+    // What is left of the limit, shared among the sources still to ask: a quick answer leaves its
+    // time to the next ones.
+    m_limite->start(std::chrono::duration_cast<std::chrono::milliseconds>(m_fin.remainingTimeAsDuration())
+                    / (m_sources.size() - index));
     m_sources[index]->chercher(m_adresse);
 }
 

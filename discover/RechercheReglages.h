@@ -3,6 +3,7 @@
 #include "discover/AdresseCourriel.h"
 #include "discover/ReglageTrouve.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <chrono>
@@ -13,7 +14,9 @@ class SourceReglages;
 
 // Finds the settings of an address's mailbox without blocking: its sources are asked in order,
 // the first that offers a way it may propose wins, and one time limit bounds the whole search.
-// It answers once per start, never before `demarrer` has returned, and nothing after `annuler`.
+// Each source has its own share of that limit, so that one that never answers (a host that
+// swallows packets) keeps none of the later ones from running. It answers once per start, never
+// before `demarrer` has returned, and nothing after `annuler`.
 class RechercheReglages : public QObject
 {
     Q_OBJECT
@@ -31,7 +34,8 @@ public:
     void annuler();
     bool enCours() const { return m_enCours; }
     const AdresseCourriel &adresse() const { return m_adresse; }
-    // The time limit is up: the source still looking stops and nothing was found.
+    // The share of the source still looking is up: it stops and the next one is asked; after the
+    // last one, nothing was found.
     void delaiEcoule();
 
 Q_SIGNALS:
@@ -44,7 +48,10 @@ private:
     void terminer();
 
     QList<SourceReglages *> m_sources;
+    // The end of the current source's share.
     QTimer *m_limite;
+    // The end of the whole search.
+    QDeadlineTimer m_fin;
     AdresseCourriel m_adresse;
     bool m_enCours = false;
     qsizetype m_courante = -1;

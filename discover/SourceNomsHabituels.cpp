@@ -12,14 +12,14 @@ using Protocole = ConnexionCompte::Protocole;
 // A greeting is one line, its capabilities included: anything longer is no mail server's.
 constexpr qsizetype LongueurAccueil = 4096;
 
-bool accueil(Protocole protocole, const QByteArray &ligne)
-{
-    return ligne.startsWith(protocole == Protocole::Imap ? QByteArrayLiteral("* OK") : QByteArrayLiteral("+OK"));
-}
-
 }
 
 const QString SourceNomsHabituels::Origine = QStringLiteral("nom de serveur habituel");
+
+bool SourceNomsHabituels::accueil(Protocole protocole, const QByteArray &ligne)
+{
+    return ligne.startsWith(protocole == Protocole::Imap ? QByteArrayLiteral("* OK") : QByteArrayLiteral("+OK"));
+}
 
 QList<ReglageTrouve> SourceNomsHabituels::candidats(const AdresseCourriel &adresse)
 {

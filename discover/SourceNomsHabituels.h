@@ -24,6 +24,8 @@ public:
 
     // The servers tried, in their order.
     static QList<ReglageTrouve> candidats(const AdresseCourriel &adresse);
+    // Whether this first line is the protocol's greeting of a server ready to serve.
+    static bool accueil(ConnexionCompte::Protocole protocole, const QByteArray &ligne);
 
 private:
     void reponse(qsizetype index, bool accueilli);

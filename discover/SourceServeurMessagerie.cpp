@@ -3,7 +3,6 @@
 #include "discover/SourceFournisseurConnu.h"
 
 #include <QDnsLookup>
-#include <algorithm>
 
 SourceServeurMessagerie::SourceServeurMessagerie(const Fournisseurs &fournisseurs, QObject *parent)
     : SourceReglages(parent)
@@ -35,15 +34,24 @@ std::optional<Fournisseur> SourceServeurMessagerie::hebergeur(const Fournisseurs
     QString nom = hote.toLower();
     if (nom.endsWith(QLatin1Char('.')))
         nom.chop(1);
-    const QList<Fournisseur> &liste = fournisseurs.liste();
-    const auto trouve = std::find_if(liste.cbegin(), liste.cend(), [&nom](const Fournisseur &fournisseur) {
-        return std::any_of(fournisseur.mx.cbegin(), fournisseur.mx.cend(), [&nom](const QString &suffixe) {
-            return nom == suffixe || nom.endsWith(QLatin1Char('.') + suffixe);
-        });
-    });
-    if (trouve == liste.cend())
-        return std::nullopt;
-    return *trouve;
+    // The provider of the longest suffix that the host ends with; none when two share it.
+    std::optional<Fournisseur> trouve;
+    qsizetype longueur = 0;
+    bool partage = false;
+    for (const Fournisseur &fournisseur : fournisseurs.liste()) {
+        for (const QString &suffixe : fournisseur.mx) {
+            if (nom != suffixe && !nom.endsWith(QLatin1Char('.') + suffixe))
+                continue;
+            if (suffixe.size() > longueur) {
+                trouve = fournisseur;
+                longueur = suffixe.size();
+                partage = false;
+            } else if (suffixe.size() == longueur && trouve->id != fournisseur.id) {
+                partage = true;
+            }
+        }
+    }
+    return partage ? std::nullopt : trouve;
 }
 
 QString SourceServeurMessagerie::origine(const Fournisseur &fournisseur)

@@ -17,6 +17,17 @@ namespace {
 const QString Executable = QStringLiteral(VIGIPOST_DOSSIER_PROGRAMME "/vigipost");
 const QString Fixtures = QStringLiteral(VIGIPOST_FIXTURES "/fournisseurs/");
 
+// A user's own file whose user name would write a line of its own and clear the terminal.
+const QByteArray FournisseurTrompeur = R"({"fournisseurs": [{"id": "trompeur", "nom": "Trompeur",
+    "domaines": ["trompeur.exemple"], "imap": {"serveur": "imap.trompeur.exemple", "port": 993, "securite": "SSL",
+    "utilisateur": "%EMAILLOCALPART%\u001b[2J\nserveur=ailleurs.exemple"}}]})";
+
+QByteArray fixture(const QString &nom)
+{
+    QFile fichier(Fixtures + nom);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
 }
 
 // "vigipost --rechercher <adresse>" in a terminal without any display: the lines it prints, what
@@ -53,6 +64,10 @@ private Q_SLOTS:
                                           << "une seule action à la fois.";
         QTest::newRow("argument en plus") << QStringList{"--rechercher", "a@b.fr", "c@d.fr"} << ""
                                           << "argument inattendu « c@d.fr ».";
+        QTest::newRow("argument avec echappement") << QStringList{"--rechercher", "a@b.fr", "\x1b[2J\n"} << ""
+                                                   << "argument inattendu « \\u001B[2J\\u000A ».";
+        QTest::newRow("option avec inversion") << QStringList{QString::fromUtf8("--\u202Eoption")} << ""
+                                               << "option inconnue « --\\u202Eoption ».";
     }
 
     void ligneDeCommande()
@@ -109,34 +124,51 @@ private Q_SLOTS:
     // found asks the network: tst_recherchereseau runs it, on a network of its own.
     void reponses_data()
     {
+        QTest::addColumn<QByteArray>("fournisseurs");
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("sortie");
         QTest::addColumn<QString>("erreurs");
-        QTest::newRow("trouve") << "Jean.Dupont@beta.exemple" << 0
+        const QByteArray livre = fixture(QStringLiteral("livre.json"));
+        QTest::newRow("trouve") << livre << "Jean.Dupont@beta.exemple" << 0
                                 << "protocole=POP3\nserveur=pop.beta.exemple\nport=110\nsecurite=STARTTLS\n"
                                    "utilisateur=Jean.Dupont\norigine=fournisseur connu\n"
                                 << "";
         QTest::newRow("autorisation seulement")
-            << "jean@delta.exemple" << 1 << ""
+            << livre << "jean@delta.exemple" << 1 << ""
             << "vigipost : Ce fournisseur n'accepte plus les mots de passe : utilisez la connexion par autorisation.\n";
-        QTest::newRow("adresse incorrecte") << "jean.orange.fr" << 2 << ""
+        QTest::newRow("adresse incorrecte") << livre << "jean.orange.fr" << 2 << ""
                                             << "vigipost : L'adresse e-mail <jean.orange.fr> est incorrecte. (ex: "
                                                "jean.dupont@exemple.fr)\n";
-        QTest::newRow("adresse vide") << "" << 2 << ""
+        QTest::newRow("adresse vide") << livre << "" << 2 << ""
                                       << "vigipost : Vous devez spécifier une adresse e-mail. (ex: "
                                          "jean.dupont@exemple.fr)\n";
+        // Whatever their source, control and bidirectional characters are printed as \uXXXX: no
+        // line of its own, no terminal escape, no reordering.
+        QTest::newRow("utilisateur trompeur") << FournisseurTrompeur << "jean@trompeur.exemple" << 0
+                                              << "protocole=IMAP\nserveur=imap.trompeur.exemple\nport=993\n"
+                                                 "securite=SSL\nutilisateur=jean\\u001B[2J\\u000Aserveur=ailleurs."
+                                                 "exemple\norigine=fournisseur connu\n"
+                                              << "";
+        QTest::newRow("inversion dans l'adresse")
+            << livre << QString::fromUtf8("jean\u202Etxt.exe@beta.exemple") << 0
+            << "protocole=POP3\nserveur=pop.beta.exemple\nport=110\nsecurite=STARTTLS\n"
+               "utilisateur=jean\\u202Etxt.exe\norigine=fournisseur connu\n"
+            << "";
+        QTest::newRow("echappement dans l'adresse incorrecte")
+            << livre << "jean\x1b]0;titre\x07.orange.fr" << 2 << ""
+            << "vigipost : L'adresse e-mail <jean\\u001B]0;titre\\u0007.orange.fr> est incorrecte. (ex: "
+               "jean.dupont@exemple.fr)\n";
     }
 
     void reponses()
     {
+        QFETCH(QByteArray, fournisseurs);
         QFETCH(QString, adresse);
         QFETCH(int, code);
         QFETCH(QString, sortie);
         QFETCH(QString, erreurs);
-        QFile livre(Fixtures + "livre.json");
-        QVERIFY(livre.open(QIODevice::ReadOnly));
-        verifierRechercheEnLigne(livre.readAll(), adresse, erreurs, sortie, code);
+        verifierRechercheEnLigne(fournisseurs, adresse, erreurs, sortie, code);
     }
 
     void usage()

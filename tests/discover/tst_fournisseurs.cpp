@@ -1,6 +1,7 @@
 #include "auth/IdentifiantsApplication.h"
 #include "discover/Fournisseurs.h"
 #include "discover/NomHote.h"
+#include "discover/SourceServeurMessagerie.h"
 
 #include <QFile>
 #include <QSet>
@@ -84,6 +85,16 @@ private Q_SLOTS:
                              || serveur->utilisateur == QLatin1String("%EMAILLOCALPART%"),
                          id);
             }
+            // No exchanger suffix equals or lies under another provider's: sisters are kept apart.
+            for (const Fournisseur &autre : *fournisseurs) {
+                for (const QString &suffixe : fournisseur.mx) {
+                    for (const QString &autreSuffixe : autre.mx) {
+                        QVERIFY2(autre.id == fournisseur.id
+                                     || (suffixe != autreSuffixe && !suffixe.endsWith(QLatin1Char('.') + autreSuffixe)),
+                                 qPrintable(fournisseur.id + QStringLiteral(" et ") + autre.id));
+                    }
+                }
+            }
         }
     }
 
@@ -120,6 +131,27 @@ private Q_SLOTS:
         QVERIFY(fournisseur);
         QCOMPARE(fournisseur->id, id);
         QCOMPARE(fournisseur->oauth2Seulement, oauth2Seulement);
+    }
+
+    // Sister providers share exchangers: one that sisters share sends an address to none of them.
+    void echangeursDesSoeurs_data()
+    {
+        QTest::addColumn<QString>("hote");
+        QTest::addColumn<QString>("id"); // empty when none
+        QTest::newRow("Gmail") << "gmail-smtp-in.l.google.com" << "gmail";
+        QTest::newRow("Outlook.com") << "hotmail-com.olc.protection.outlook.com" << "outlook";
+        QTest::newRow("iCloud") << "mx01.mail.icloud.com" << "icloud";
+        QTest::newRow("AOL chez Yahoo") << "mx-aol.mail.gm0.yahoodns.net" << "";
+        QTest::newRow("Yahoo") << "mta5.am0.yahoodns.net" << "";
+        QTest::newRow("GMX de tous pays") << "mx00.gmx.net" << "";
+    }
+
+    void echangeursDesSoeurs()
+    {
+        QFETCH(QString, hote);
+        QFETCH(QString, id);
+        const auto hebergeur = SourceServeurMessagerie::hebergeur(Fournisseurs(fournisseursLivres()), hote);
+        QCOMPARE(hebergeur ? hebergeur->id : QString(), id);
     }
 
     // The form that a file must keep; one fault anywhere and the file counts for nothing.

@@ -220,8 +220,43 @@ private Q_SLOTS:
         QVERIFY(!recherche.enCours());
     }
 
-    // One limit of 15 s over the whole search: when it is up, the source still looking stops and
-    // nothing was found.
+    // 15 s over the whole search, each source with its own share of what is left: one that never
+    // answers is stopped when its share is up and the next one is asked, so that a host that
+    // swallows packets keeps none of the later sources from running.
+    void partsDuDelai()
+    {
+        auto *premiere = new FausseSource;
+        auto *muette = new FausseSource;
+        auto *derniere = new FausseSource;
+        RechercheReglages recherche({premiere, muette, derniere});
+        QSignalSpy trouve(&recherche, &RechercheReglages::trouve);
+        QSignalSpy rien(&recherche, &RechercheReglages::rienTrouve);
+        auto *limite = recherche.findChild<QTimer *>(QStringLiteral("limite"));
+        QVERIFY(limite->isSingleShot());
+        recherche.demarrer(adresse(QStringLiteral("jean@exemple.fr")));
+        QTRY_COMPARE(premiere->demandes.size(), 1);
+        QVERIFY(limite->isActive());
+        QVERIFY2(limite->interval() > 4500 && limite->interval() <= 5000, qPrintable(QString::number(limite->interval())));
+        // A quick answer leaves its time to the sources after it.
+        Q_EMIT premiere->rienTrouve();
+        QCOMPARE(muette->demandes.size(), 1);
+        QVERIFY2(limite->interval() > 7000 && limite->interval() <= 7500, qPrintable(QString::number(limite->interval())));
+        Q_EMIT limite->timeout({});
+        QCOMPARE(muette->annulations, 1);
+        QCOMPARE(derniere->demandes.size(), 1);
+        QVERIFY(limite->isActive());
+        QVERIFY(recherche.enCours());
+        Q_EMIT derniere->trouve({offre(Protocole::Imap, Securite::Ssl, "apres la muette")});
+        QCOMPARE(trouve.size(), 1);
+        QCOMPARE(trouve.first().first().value<ReglageTrouve>().serveur, QStringLiteral("apres la muette"));
+        QCOMPARE(rien.size(), 0);
+        QVERIFY(!limite->isActive());
+        // The silent one speaking late changes nothing.
+        Q_EMIT muette->trouve({offre(Protocole::Imap, Securite::Ssl, "trop tard")});
+        QCOMPARE(trouve.size(), 1);
+    }
+
+    // When the last source's share is up, it stops and nothing was found; nothing follows.
     void limiteDeTemps()
     {
         auto *premiere = new FausseSource;
@@ -231,16 +266,16 @@ private Q_SLOTS:
         QSignalSpy rien(&recherche, &RechercheReglages::rienTrouve);
         auto *limite = recherche.findChild<QTimer *>(QStringLiteral("limite"));
         recherche.demarrer(adresse(QStringLiteral("jean@exemple.fr")));
-        QVERIFY(limite->isActive());
-        QVERIFY(limite->isSingleShot());
-        QCOMPARE(limite->interval(), 15000);
         QTRY_COMPARE(premiere->demandes.size(), 1);
         Q_EMIT premiere->rienTrouve();
+        QVERIFY(limite->isActive());
+        QVERIFY(limite->interval() > 14000 && limite->interval() <= 15000);
         Q_EMIT limite->timeout({});
         QCOMPARE(rien.size(), 1);
         QCOMPARE(lente->annulations, 1);
         QCOMPARE(premiere->annulations, 0);
         QVERIFY(!recherche.enCours());
+        QVERIFY(!limite->isActive());
         Q_EMIT lente->trouve({offre(Protocole::Imap, Securite::Ssl, "trop tard")});
         QCOMPARE(trouve.size(), 0);
         QCOMPARE(rien.size(), 1);

@@ -82,11 +82,35 @@ private Q_SLOTS:
                                       << QStringList();
         QTest::newRow("port hors limites") << document(serveur("imap", QByteArray(ImapSsl).replace(">993<", ">70000<")))
                                            << QStringList();
+        QTest::newRow("port nul") << document(serveur("imap", QByteArray(ImapSsl).replace(">993<", ">0<")))
+                                  << QStringList();
+        QTest::newRow("port 65536") << document(serveur("imap", QByteArray(ImapSsl).replace(">993<", ">65536<")))
+                                    << QStringList();
+        QTest::newRow("port 65535") << document(serveur("imap", QByteArray(ImapSsl).replace(">993<", ">65535<")))
+                                    << QStringList{"IMAP imap.exemple.test 65535 SSL Jean.Dupont@Exemple.test"};
         QTest::newRow("port absent") << document(serveur("imap", QByteArray(ImapSsl).replace("<port>993</port>", "")))
                                      << QStringList();
         QTest::newRow("nom d'hote incorrect")
             << document(serveur("imap", QByteArray(ImapSsl).replace("imap.exemple.test", "imap exemple")))
             << QStringList();
+        // A user name or server that would bring line breaks, terminal escapes or reordering into
+        // what shows it (XML itself forbids most C0 characters).
+        const auto utilisateur = [](const QByteArray &texte) {
+            return document(serveur("imap", QByteArray(ImapSsl).replace("%EMAILADDRESS%", texte)));
+        };
+        QTest::newRow("utilisateur avec saut de ligne") << utilisateur("%EMAILADDRESS%&#10;serveur=ailleurs.test")
+                                                        << QStringList();
+        QTest::newRow("utilisateur avec retour chariot") << utilisateur("jean&#13;x") << QStringList();
+        QTest::newRow("utilisateur avec tabulation") << utilisateur("jean&#9;x") << QStringList();
+        QTest::newRow("utilisateur avec DEL") << utilisateur("jean&#x7F;x") << QStringList();
+        QTest::newRow("utilisateur avec CSI") << utilisateur("jean&#x9B;2J") << QStringList();
+        QTest::newRow("utilisateur avec separateur de ligne") << utilisateur("jean&#x2028;x") << QStringList();
+        QTest::newRow("utilisateur avec inversion") << utilisateur("jean&#x202E;x") << QStringList();
+        QTest::newRow("serveur avec saut de ligne")
+            << document(serveur("imap", QByteArray(ImapSsl).replace("imap.exemple.test", "imap.exemple.test&#10;x")))
+            << QStringList();
+        QTest::newRow("voisins des plages") << utilisateur("jean&#xA0;x&#x2027;") << QStringList{
+            QString::fromUtf8("IMAP imap.exemple.test 993 SSL jean\u00A0x\u2027")};
         QTest::newRow("serveur hors de sa place")
             << "<clientConfig><incomingServer type=\"imap\">" + ImapSsl + "</incomingServer></clientConfig>"
             << QStringList();
@@ -145,6 +169,9 @@ private Q_SLOTS:
         QTest::newRow("pop3") << "_pop3._tcp.exemple.test" << QStringList{"pop.exemple.test:110"}
                               << QStringList{"POP3 pop.exemple.test 110 STARTTLS" + adresse};
         QTest::newRow("point") << "_imaps._tcp.exemple.test" << QStringList{".:0"} << QStringList();
+        QTest::newRow("point parmi d'autres")
+            << "_imaps._tcp.exemple.test" << QStringList{"imap.exemple.test:993", ".:0", "exemple.test:9993"}
+            << QStringList();
         QTest::newRow("point vide") << "_imaps._tcp.exemple.test" << QStringList{":0"} << QStringList();
         QTest::newRow("hors du domaine")
             << "_imaps._tcp.exemple.test" << QStringList{"imap.ailleurs.test:993", "imap.fauxexemple.test:993"}
@@ -172,7 +199,9 @@ private Q_SLOTS:
     }
 
     // A mail exchanger belongs to a provider when its name is one of the provider's suffixes or
-    // ends with one after a dot.
+    // ends with one after a dot. Sister providers may share exchangers: the most precise suffix
+    // decides, whatever the order of the entries, and one that two providers share decides
+    // nothing, so that an address never goes to a sister's servers.
     void hebergeur_data()
     {
         QTest::addColumn<QString>("hote");
@@ -184,6 +213,10 @@ private Q_SLOTS:
         QTest::newRow("suffixe sans point") << "fauxhebergeur.test" << "";
         QTest::newRow("suffixe au milieu") << "hebergeur.test.ailleurs.test" << "";
         QTest::newRow("inconnu") << "mx.exemple.test" << "";
+        QTest::newRow("soeur sous un suffixe plus precis") << "mx1.soeur.hebergeur.test" << "soeur";
+        QTest::newRow("soeur par son suffixe meme") << "Soeur.Hebergeur.test" << "soeur";
+        QTest::newRow("voisin de la soeur") << "mx.frere.hebergeur.test" << "hebergeur";
+        QTest::newRow("suffixe partage par deux") << "mx.jumelles.test" << "";
     }
 
     void hebergeur()
@@ -192,14 +225,47 @@ private Q_SLOTS:
         QFETCH(QString, fournisseur);
         Fournisseur sansMx{QStringLiteral("sans-mx"), QStringLiteral("Sans MX"), {}, {QStringLiteral("sans.test")},
                            {}, false, ServeurFournisseur{}, std::nullopt, std::nullopt};
-        Fournisseur hebergeur = sansMx;
-        hebergeur.id = QStringLiteral("hebergeur");
-        hebergeur.nom = QStringLiteral("Hébergeur");
-        hebergeur.mx = QStringList{QStringLiteral("hebergeur.test"), QStringLiteral("autre-hebergeur.test")};
-        const auto trouve = SourceServeurMessagerie::hebergeur(Fournisseurs({sansMx, hebergeur}), hote);
+        const auto entree = [&sansMx](const QString &id, const QStringList &mx) {
+            Fournisseur autre = sansMx;
+            autre.id = id;
+            autre.nom = QStringLiteral("Hébergeur");
+            autre.mx = mx;
+            return autre;
+        };
+        // The general suffix before the precise one, as a user's file may put them.
+        const Fournisseurs fournisseurs({sansMx,
+                                         entree(QStringLiteral("hebergeur"),
+                                                {QStringLiteral("hebergeur.test"), QStringLiteral("autre-hebergeur.test")}),
+                                         entree(QStringLiteral("jumelle-a"), {QStringLiteral("jumelles.test")}),
+                                         entree(QStringLiteral("soeur"), {QStringLiteral("soeur.hebergeur.test")}),
+                                         entree(QStringLiteral("jumelle-b"), {QStringLiteral("jumelles.test")})});
+        const auto trouve = SourceServeurMessagerie::hebergeur(fournisseurs, hote);
         QCOMPARE(trouve ? trouve->id : QString(), fournisseur);
         if (trouve)
             QCOMPARE(SourceServeurMessagerie::origine(*trouve), QStringLiteral("messagerie hébergée par Hébergeur"));
+    }
+
+    // A probe keeps a server only on the protocol's greeting of a server ready to serve.
+    void accueilSonde_data()
+    {
+        QTest::addColumn<Protocole>("protocole");
+        QTest::addColumn<QByteArray>("ligne");
+        QTest::addColumn<bool>("garde");
+        QTest::newRow("imap pret") << Protocole::Imap << QByteArray("* OK [CAPABILITY IMAP4rev1] pret") << true;
+        QTest::newRow("imap au revoir") << Protocole::Imap << QByteArray("* BYE trop de connexions") << false;
+        QTest::newRow("imap deja authentifie") << Protocole::Imap << QByteArray("* PREAUTH bonjour") << false;
+        QTest::newRow("imap accueil de pop3") << Protocole::Imap << QByteArray("+OK pret") << false;
+        QTest::newRow("pop3 pret") << Protocole::Pop3 << QByteArray("+OK pret") << true;
+        QTest::newRow("pop3 refus") << Protocole::Pop3 << QByteArray("-ERR occupe") << false;
+        QTest::newRow("pop3 accueil d'imap") << Protocole::Pop3 << QByteArray("* OK pret") << false;
+    }
+
+    void accueilSonde()
+    {
+        QFETCH(Protocole, protocole);
+        QFETCH(QByteArray, ligne);
+        QFETCH(bool, garde);
+        QCOMPARE(SourceNomsHabituels::accueil(protocole, ligne), garde);
     }
 
     // The usual names, on the ports of TLS from the first byte only.

@@ -1,5 +1,6 @@
 #include "discover/Fournisseurs.h"
 #include "discover/RechercheReglages.h"
+#include "discover/SourceNomsHabituels.h"
 #include "tests/support/ContexteOptions.h"
 #include "tests/support/DossierExecutionTest.h"
 #include "tests/support/DovecotTest.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <memory>
@@ -105,6 +107,8 @@ private:
     DovecotTest m_dovecot;
     // The address that dnsmasq sends muet.test's questions to, and that never answers.
     QUdpSocket m_muet;
+    // autoconfig.avale.test's web server: it accepts connections and never answers.
+    QTcpServer m_avale;
     DossierExecutionTest m_execution;
 
     void publier(const QString &hote, const QString &chemin, const QByteArray &contenu)
@@ -176,6 +180,7 @@ private Q_SLOTS:
         QVERIFY2(code == 0, qPrintable(sortie));
 
         QVERIFY(m_muet.bind(QHostAddress::LocalHost, 5354));
+        QVERIFY(m_avale.listen(QHostAddress(QStringLiteral("127.0.0.2")), 443));
     }
 
     void cleanupTestCase()
@@ -254,8 +259,36 @@ private Q_SLOTS:
         QCOMPARE(reglage.aConfirmer, aConfirmer);
     }
 
-    // A DNS server that never answers holds no search past its limit: when it is up, nothing was
-    // found, and nothing follows.
+    // The probes alone: a server is kept only when its certificate names it, whatever else
+    // greets on the same address with a certificate the system trusts.
+    void sondes_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QStringList>("gardes");
+        QTest::newRow("certificat pour un des noms") << "jean@devine.test" << QStringList{"pop.devine.test"};
+        QTest::newRow("certificat pour aucun") << "jean@mauvaisnom.test" << QStringList();
+    }
+
+    void sondes()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(QStringList, gardes);
+        SourceNomsHabituels source;
+        QSignalSpy trouve(&source, &SourceReglages::trouve);
+        QSignalSpy rien(&source, &SourceReglages::rienTrouve);
+        source.chercher(::adresse(adresse));
+        QTRY_COMPARE_WITH_TIMEOUT(trouve.size() + rien.size(), 1, AttenteMs);
+        QStringList serveurs;
+        if (!trouve.isEmpty()) {
+            const auto offres = trouve.first().first().value<QList<ReglageTrouve>>();
+            for (const ReglageTrouve &offre : offres)
+                serveurs.append(offre.serveur);
+        }
+        QCOMPARE(serveurs, gardes);
+    }
+
+    // A DNS server that never answers holds each source no longer than its share of the limit:
+    // when the last one's is up, nothing was found, and nothing follows.
     void serveurDnsMuet()
     {
         std::unique_ptr<RechercheReglages> recherche(RechercheReglages::habituelle(fournisseurs()));
@@ -264,13 +297,32 @@ private Q_SLOTS:
         recherche->demarrer(adresse(QStringLiteral("jean@muet.test")));
         // The question reached the silent server: the search is waiting on it.
         QTRY_VERIFY(m_muet.hasPendingDatagrams());
-        QVERIFY(recherche->enCours());
-        recherche->delaiEcoule();
+        for (int part = 0; part < 5 && recherche->enCours(); ++part)
+            recherche->delaiEcoule();
         QCOMPARE(rien.size(), 1);
         QVERIFY(!recherche->enCours());
         QCoreApplication::processEvents();
         QCOMPARE(trouve.size(), 0);
         QCOMPARE(rien.size(), 1);
+    }
+
+    // A host that accepts the connection and never answers holds only its source's share: the
+    // later sources still run, and the domain's service records give its server.
+    void hoteQuiAvale()
+    {
+        std::unique_ptr<RechercheReglages> recherche(RechercheReglages::habituelle(fournisseurs()));
+        QSignalSpy trouve(recherche.get(), &RechercheReglages::trouve);
+        QSignalSpy rien(recherche.get(), &RechercheReglages::rienTrouve);
+        recherche->demarrer(adresse(QStringLiteral("jean@avale.test")));
+        QTRY_VERIFY(m_avale.hasPendingConnections());
+        QVERIFY(recherche->enCours());
+        // The autoconfiguration's share is up.
+        recherche->delaiEcoule();
+        QTRY_COMPARE_WITH_TIMEOUT(trouve.size() + rien.size(), 1, AttenteMs);
+        QCOMPARE(trouve.size(), 1);
+        const auto reglage = trouve.first().first().value<ReglageTrouve>();
+        QCOMPARE(reglage.serveur, QStringLiteral("imap.avale.test"));
+        QCOMPARE(reglage.origine, QStringLiteral("enregistrements DNS du domaine"));
     }
 
     // The accounts page: a server outside the domain is shown and used only once the user agrees;

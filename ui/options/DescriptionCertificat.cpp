@@ -51,9 +51,7 @@ QStringList raisons(const CertificatRefuse &refus, const QString &serveur)
 // are said to be so.
 QString nomOuInconnu(const QString &nom)
 {
-    if (nom.isEmpty())
-        return QStringLiteral("(sans nom)");
-    return TexteAffichable::neutralise(nom);
+    return nom.isEmpty() ? QStringLiteral("(sans nom)") : TexteAffichable::neutralise(nom);
 }
 
 }
