@@ -118,6 +118,8 @@ private Q_SLOTS:
         QTest::newRow("Hotmail") << "hotmail.fr" << "outlook" << true;
         QTest::newRow("Live") << "live.fr" << "outlook" << true;
         QTest::newRow("Yahoo") << "yahoo.fr" << "yahoo" << false;
+        QTest::newRow("AOL") << "aol.com" << "aol" << false;
+        QTest::newRow("AOL France") << "aol.fr" << "aol" << false;
         QTest::newRow("iCloud") << "icloud.com" << "icloud" << false;
         QTest::newRow("GMX") << "gmx.net" << "gmx-de" << false;
     }
