@@ -17,6 +17,8 @@ const QString JetonsOAuth2::TexteFournisseurSansAutorisation =
     QStringLiteral(" [ERREUR: fournisseur sans connexion par autorisation]");
 const QString JetonsOAuth2::TexteSansIdentifiantApplication =
     QStringLiteral(" [ERREUR: pas d'identifiant d'application pour ce fournisseur]");
+const QString JetonsOAuth2::TexteJetonNonEnregistre =
+    QStringLiteral(" [ERREUR: nouveau jeton d'autorisation non enregistré]");
 
 JetonsOAuth2::JetonsOAuth2(FichierComptes &comptes, ParametresDe parametres, QObject *parent)
     : QObject(parent)
@@ -40,41 +42,52 @@ void JetonsOAuth2::demander(const Compte &compte, const QString &jetonRafraichis
         suite(Reponse{QString(), TexteSansIdentifiantApplication});
         return;
     }
-    const auto enMemoire = m_jetons.constFind(cle);
-    const bool memeApprobation = enMemoire != m_jetons.cend()
-                                 && (jetonRafraichissement == enMemoire->rafraichissementDonne
-                                     || jetonRafraichissement == enMemoire->rafraichissementActuel);
-    if (!memeApprobation)
-        m_jetons.remove(cle);
-    if (memeApprobation && !renouveler && !enMemoire->fin.hasExpired()) {
+    auto enMemoire = m_jetons.find(cle);
+    if (enMemoire != m_jetons.end() && !enMemoire->deLApprobation(jetonRafraichissement)) {
+        m_jetons.erase(enMemoire);
+        enMemoire = m_jetons.end();
+    }
+    const bool valable = enMemoire != m_jetons.end() && !renouveler && !enMemoire->fin.hasExpired();
+    const bool aEnregistrer =
+        enMemoire != m_jetons.end() && enMemoire->rafraichissementEnregistre != enMemoire->rafraichissementActuel;
+    if (valable && !aEnregistrer) {
         suite(Reponse{enMemoire->acces, QString()});
         return;
     }
-    // After a rotation whose storing failed, the one in memory still works; the stored one no longer.
-    const QString rafraichissement = memeApprobation ? enMemoire->rafraichissementActuel : jetonRafraichissement;
     const bool dejaEnCours = m_attentes.contains(cle);
     m_attentes[cle].append(Attente{contexte, std::move(suite)});
-    if (!dejaEnCours)
-        this->renouveler(compte, *parametres, rafraichissement, trousseau, delaiMaximal);
+    if (dejaEnCours)
+        return;
+    if (valable) {
+        // A write that failed is made again before the token serves.
+        enregistrer(compte, trousseau);
+        return;
+    }
+    // After a rotation whose storing failed, the one in memory still works; the stored one no longer.
+    const JetonEnMemoire depart = enMemoire != m_jetons.end()
+                                      ? *enMemoire
+                                      : JetonEnMemoire{QString(), QDeadlineTimer(), jetonRafraichissement,
+                                                       jetonRafraichissement, jetonRafraichissement};
+    this->renouveler(compte, *parametres, depart, trousseau, delaiMaximal);
 }
 
-void JetonsOAuth2::renouveler(const Compte &compte, const ParametresOAuth2 &parametres,
-                              const QString &jetonRafraichissement, Trousseau *trousseau, int delaiMaximal)
+void JetonsOAuth2::renouveler(const Compte &compte, const ParametresOAuth2 &parametres, const JetonEnMemoire &depart,
+                              Trousseau *trousseau, int delaiMaximal)
 {
     auto *demande = new DemandeJeton(this);
     demande->setDelaiMaximal(delaiMaximal);
     demande->setAutorites(m_autorites);
     connect(demande, &DemandeJeton::repondu, this,
-            [this, demande, compte, jetonRafraichissement, trousseau](const ReponseJeton &reponse) {
+            [this, demande, compte, depart, trousseau](const ReponseJeton &reponse) {
                 demande->deleteLater();
-                renouvellementRepondu(compte, jetonRafraichissement, trousseau, reponse);
+                renouvellementRepondu(compte, depart, trousseau, reponse);
             });
-    demande->envoyer(parametres.jeton,
-                     DemandeJeton::champsRafraichissement(parametres.identifiantClient, jetonRafraichissement));
+    demande->envoyer(parametres.jeton, DemandeJeton::champsRafraichissement(parametres.identifiantClient,
+                                                                            depart.rafraichissementActuel));
 }
 
-void JetonsOAuth2::renouvellementRepondu(const Compte &compte, const QString &jetonRafraichissement,
-                                         Trousseau *trousseau, const ReponseJeton &reponse)
+void JetonsOAuth2::renouvellementRepondu(const Compte &compte, const JetonEnMemoire &depart, Trousseau *trousseau,
+                                         const ReponseJeton &reponse)
 {
     const QString cle = CleJetonTrousseau(compte);
     if (reponse.etat == ReponseJeton::Etat::Refusee && reponse.erreur == QLatin1String("invalid_grant")) {
@@ -91,41 +104,75 @@ void JetonsOAuth2::renouvellementRepondu(const Compte &compte, const QString &je
         return;
     }
     const QString nouveau = reponse.jetonRafraichissement();
-    const QString actuel = nouveau.isEmpty() ? jetonRafraichissement : nouveau;
-    // A second rotation still answers for the approval as it was given.
-    const auto precedent = m_jetons.constFind(cle);
-    const QString donne = precedent != m_jetons.cend() && precedent->rafraichissementActuel == jetonRafraichissement
-                              ? precedent->rafraichissementDonne
-                              : jetonRafraichissement;
     const auto duree = reponse.dureeValidite();
     const QDeadlineTimer fin = duree ? QDeadlineTimer(std::max<qint64>(0, *duree - MargeSecondes) * 1000)
                                      : QDeadlineTimer(QDeadlineTimer::Forever);
-    m_jetons.insert(cle, JetonEnMemoire{reponse.jetonAcces(), fin, donne, actuel});
-    if (actuel != jetonRafraichissement)
-        conserverRafraichissement(compte, jetonRafraichissement, actuel, trousseau);
-    repondre(cle, Reponse{reponse.jetonAcces(), QString()});
+    // A second rotation still answers for the approval as it was given.
+    m_jetons.insert(cle, JetonEnMemoire{reponse.jetonAcces(), fin, depart.rafraichissementDonne,
+                                        depart.rafraichissementEnregistre,
+                                        nouveau.isEmpty() ? depart.rafraichissementActuel : nouveau});
+    enregistrer(compte, trousseau);
 }
 
-void JetonsOAuth2::conserverRafraichissement(const Compte &compte, const QString &ancien, const QString &nouveau,
-                                             Trousseau *trousseau)
+void JetonsOAuth2::enregistrer(const Compte &compte, Trousseau *trousseau)
 {
-    const QString echec = QStringLiteral("vigipost : le nouveau jeton d'autorisation du compte <") + compte.nom
-                          + QStringLiteral("> n'a pas pu être enregistré ; il sert jusqu'à la fin de cette session.");
-    if (!trousseau) {
-        // Only over the token it replaces. Another one in the file is an approval made meanwhile,
-        // which wins, or none yet: the accounts page tested an approval it saves later, with the
-        // token that memory keeps.
-        if (m_comptes.compte(compte.nom).jeton == ancien && !m_comptes.EcrireIni(compte.nom, CleCompte::Jeton, nouveau))
-            qWarning().noquote() << echec;
+    const JetonEnMemoire jeton = m_jetons.value(CleJetonTrousseau(compte));
+    if (jeton.rafraichissementEnregistre == jeton.rafraichissementActuel) {
+        enregistrementFini(compte, jeton, Enregistrement::Fait);
         return;
     }
-    // A question of its own: the next account's may not drop this one.
-    auto *ecriture = new DemandeTrousseau(this);
-    ecriture->ecrire(*trousseau, CleJetonTrousseau(compte), nouveau, [ecriture, echec](const Trousseau::Reponse &reponse) {
-        if (reponse.etat != Trousseau::Etat::Reussi)
-            qWarning().noquote() << echec;
-        ecriture->deleteLater();
+    // Only over one of this approval's tokens. Another one is an approval made meanwhile, which
+    // wins; none, an account removed or moved meanwhile, which must not get its token back; or,
+    // in the file, an approval that the accounts page tested and saves later, with the token
+    // that memory keeps.
+    if (!trousseau) {
+        if (const auto fin = jeton.finSansEcriture(m_comptes.compte(compte.nom).jeton)) {
+            enregistrementFini(compte, jeton, *fin);
+            return;
+        }
+        enregistrementFini(compte, jeton,
+                           m_comptes.EcrireIni(compte.nom, CleCompte::Jeton, jeton.rafraichissementActuel)
+                               ? Enregistrement::Fait
+                               : Enregistrement::Echoue);
+        return;
+    }
+    // Questions of their own: the next account's may not drop these.
+    auto *question = new DemandeTrousseau(this);
+    const QString cle = CleJetonTrousseau(compte);
+    const auto fini = [this, question, compte, jeton](Enregistrement fin) {
+        question->deleteLater();
+        enregistrementFini(compte, jeton, fin);
+    };
+    question->lire(*trousseau, cle, [question, trousseau, cle, jeton, fini](const Trousseau::Reponse &lu) {
+        if (lu.etat == Trousseau::Etat::Inaccessible) {
+            fini(Enregistrement::Echoue);
+            return;
+        }
+        if (const auto fin = jeton.finSansEcriture(lu.etat == Trousseau::Etat::Reussi ? lu.secret : QString())) {
+            fini(*fin);
+            return;
+        }
+        question->ecrire(*trousseau, cle, jeton.rafraichissementActuel, [fini](const Trousseau::Reponse &ecrit) {
+            fini(ecrit.etat == Trousseau::Etat::Reussi ? Enregistrement::Fait : Enregistrement::Echoue);
+        });
     });
+}
+
+void JetonsOAuth2::enregistrementFini(const Compte &compte, const JetonEnMemoire &jeton, Enregistrement issue)
+{
+    const QString cle = CleJetonTrousseau(compte);
+    if (issue == Enregistrement::Echoue) {
+        qWarning().noquote() << QStringLiteral("vigipost : le nouveau jeton d'autorisation du compte <") + compte.nom
+                                    + QStringLiteral("> n'a pas pu être enregistré ; il sert jusqu'à la fin de cette "
+                                                     "session.");
+        repondre(cle, Reponse{QString(), TexteJetonNonEnregistre});
+        return;
+    }
+    const auto enMemoire = m_jetons.find(cle);
+    if (issue == Enregistrement::Fait && enMemoire != m_jetons.end()
+        && enMemoire->rafraichissementActuel == jeton.rafraichissementActuel)
+        enMemoire->rafraichissementEnregistre = jeton.rafraichissementActuel;
+    repondre(cle, Reponse{jeton.acces, QString()});
 }
 
 QString JetonsOAuth2::rafraichissementActuel(const Compte &compte, const QString &jetonDonne) const

@@ -20,7 +20,9 @@ class Trousseau;
 // The access tokens of the accounts that sign in by authorization (OAuth2): kept in memory only,
 // for the run, and each renewed from its account's refresh token when it has expired or when the
 // server refused it. A refresh token that the provider rotates replaces the stored one at once, in
-// the account file or in the keyring, wherever the old one was: the old one stops working.
+// the account file or in the keyring, wherever the old one was: the old one stops working. A
+// write that fails is the account's error until one succeeds: it is made again at the next
+// request, since the next run would present a token the provider no longer takes.
 class JetonsOAuth2 : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ public:
     static const QString TexteServiceEnErreur;
     static const QString TexteFournisseurSansAutorisation;
     static const QString TexteSansIdentifiantApplication;
+    static const QString TexteJetonNonEnregistre;
 
     // A token this close to its end is renewed first: it must outlive the dialogue.
     static constexpr qint64 MargeSecondes = 60;
@@ -56,7 +59,7 @@ public:
     // `delaiMaximal` milliseconds. `trousseau` holds the account's refresh token; none when the
     // account file does. `suite` gets the answer, from inside this call when memory has it, and
     // never once `contexte` is gone; the renewal goes on without it, so that a rotated refresh
-    // token is stored all the same.
+    // token is stored all the same. The answer waits for that storing: a failure is the answer.
     void demander(const Compte &compte, const QString &jetonRafraichissement, Trousseau *trousseau, bool renouveler,
                   int delaiMaximal, QObject *contexte, Suite suite);
 
@@ -66,17 +69,43 @@ public:
     QString rafraichissementActuel(const Compte &compte, const QString &jetonDonne) const;
 
 private:
+    // What storing the current refresh token came to.
+    enum class Enregistrement {
+        Fait,
+        // The file or keyring holds another approval's token, or none (the account removed or
+        // moved meanwhile): not this approval's place any more.
+        SansObjet,
+        Echoue,
+    };
     struct JetonEnMemoire
     {
         QString acces;
         // Never reached when the server did not say how long the token lasts: it serves until
         // refused.
         QDeadlineTimer fin;
-        // The refresh token of the approval it came from, as given (before any rotation), and
-        // the one to use now (the same without rotation): a stored one that is neither belongs
+        // The refresh token of the approval it came from, as given (before any rotation), the
+        // last one known to be stored (older than the current one after a failed write), and the
+        // one to use now (the same without rotation): a stored one that is none of them belongs
         // to a new approval.
         QString rafraichissementDonne;
+        QString rafraichissementEnregistre;
         QString rafraichissementActuel;
+
+        bool deLApprobation(const QString &rafraichissement) const
+        {
+            return rafraichissement == rafraichissementDonne || rafraichissement == rafraichissementEnregistre
+                   || rafraichissement == rafraichissementActuel;
+        }
+        // How storing the current token ends without a write, given `enPlace`, the token where
+        // the account keeps it; nothing when it is to be written over it.
+        std::optional<Enregistrement> finSansEcriture(const QString &enPlace) const
+        {
+            if (enPlace == rafraichissementActuel)
+                return Enregistrement::Fait;
+            if (!deLApprobation(enPlace))
+                return Enregistrement::SansObjet;
+            return std::nullopt;
+        }
     };
     struct Attente
     {
@@ -84,12 +113,16 @@ private:
         Suite suite;
     };
 
-    void renouveler(const Compte &compte, const ParametresOAuth2 &parametres, const QString &jetonRafraichissement,
+    // `depart`: the approval's tokens when the renewal starts; its current one is sent.
+    void renouveler(const Compte &compte, const ParametresOAuth2 &parametres, const JetonEnMemoire &depart,
                     Trousseau *trousseau, int delaiMaximal);
-    void renouvellementRepondu(const Compte &compte, const QString &jetonRafraichissement, Trousseau *trousseau,
+    void renouvellementRepondu(const Compte &compte, const JetonEnMemoire &depart, Trousseau *trousseau,
                                const ReponseJeton &reponse);
-    void conserverRafraichissement(const Compte &compte, const QString &ancien, const QString &nouveau,
-                                   Trousseau *trousseau);
+    // Stores the current refresh token of the account's approval where the account keeps it
+    // (`trousseau`, or the file without one) unless it is there already, only over one of the
+    // approval's own tokens; then answers the callers waiting.
+    void enregistrer(const Compte &compte, Trousseau *trousseau);
+    void enregistrementFini(const Compte &compte, const JetonEnMemoire &jeton, Enregistrement issue);
     void repondre(const QString &cle, const Reponse &reponse);
 
     FichierComptes &m_comptes;
@@ -97,7 +130,7 @@ private:
     QList<QSslCertificate> m_autorites;
     // By the account's key in the keyring, which names it whole.
     QHash<QString, JetonEnMemoire> m_jetons;
-    // The callers waiting for a renewal under way, by the same key: one renewal at a time for an
-    // account, since a second one with a rotated refresh token would be refused.
+    // The callers waiting for a renewal or a storing under way, by the same key: one at a time for
+    // an account, since a second renewal with a rotated refresh token would be refused.
     QHash<QString, QList<Attente>> m_attentes;
 };

@@ -43,8 +43,8 @@ void DialogueCompte::setNouveauxDemandes(bool demandes)
 
 void DialogueCompte::demarrer(const Compte &compte)
 {
-    m_pop3.liaison().fermer();
-    m_imap.liaison().fermer();
+    m_pop3.interrompre();
+    m_imap.interrompre();
     const auto protocole = ConnexionCompte::lireProtocole(compte.protocole);
     if (!protocole) {
         m_session.demarrer(compte, std::make_unique<SourceEnErreur>(TexteProtocoleInconnu, Identifiants::Echec::Reglage), m_pop3);

@@ -1,6 +1,7 @@
 #include "check/DialogueImap.h"
 
 #include "check/CodesDeReponse.h"
+#include "check/EffacementSecrets.h"
 
 #include <QRegularExpression>
 
@@ -105,13 +106,16 @@ void DialogueImap::traiterReponse(const QByteArray &reponse)
     if (reponse.startsWith("* ")) {
         reponseNonEtiquetee(reponse.mid(2));
     } else if (reponse.startsWith('+')) {
-        if (!m_morceauxRestants.isEmpty())
-            m_liaison.envoyer(m_morceauxRestants.takeFirst());
-        else if (m_etape == Etape::Authentification)
+        if (!m_morceauxRestants.isEmpty()) {
+            QByteArray morceau = m_morceauxRestants.takeFirst();
+            m_liaison.envoyer(morceau);
+            effacerSecret(morceau);
+        } else if (m_etape == Etape::Authentification) {
             // The server's account of a refused token: an empty line ends the exchange.
             m_liaison.envoyer(QByteArray());
-        else if (m_etape == Etape::Commande)
+        } else if (m_etape == Etape::Commande) {
             suiteDemandee();
+        }
     } else if (!m_etiquette.isEmpty() && reponse.startsWith(m_etiquette + ' ')) {
         const QByteArray etat = reponse.mid(m_etiquette.size() + 1);
         m_codeDeRefus = etat.mid(etat.indexOf(' ') + 1);
@@ -231,10 +235,16 @@ void DialogueImap::sAuthentifier()
         return;
     }
     const QByteArray commande = "AUTHENTICATE " + nomMecanisme(*mecanisme);
-    if (m_saslIr)
-        envoyer(commande + ' ' + messageJeton(*mecanisme), Etape::Authentification);
-    else
-        envoyer(commande, Etape::Authentification, {messageJeton(*mecanisme)});
+    QByteArray message = messageJeton(*mecanisme);
+    oublierIdentifiants();
+    if (m_saslIr) {
+        QByteArray ligne = commande + ' ' + message;
+        envoyer(ligne, Etape::Authentification);
+        effacerSecret(ligne);
+        effacerSecret(message);
+    } else {
+        envoyer(commande, Etape::Authentification, {std::move(message)});
+    }
 }
 
 void DialogueImap::echecLiaison(const QString &texte)
@@ -268,9 +278,11 @@ void DialogueImap::seConnecter()
     };
     ajouter(utilisateur(), " ");
     ajouter(passe(), QByteArray());
-    morceaux.append(courant);
-    const QByteArray premier = morceaux.takeFirst();
+    oublierIdentifiants();
+    morceaux.append(std::move(courant));
+    QByteArray premier = morceaux.takeFirst();
     envoyer(premier, Etape::Connexion, morceaux);
+    effacerSecret(premier);
 }
 
 void DialogueImap::envoyer(const QByteArray &commande, Etape etape, const QList<QByteArray> &suite)
@@ -278,7 +290,16 @@ void DialogueImap::envoyer(const QByteArray &commande, Etape etape, const QList<
     m_etiquette = 'a' + QByteArray::number(++m_numeroCommande);
     m_morceauxRestants = suite;
     m_etape = etape;
-    m_liaison.envoyer(m_etiquette + ' ' + commande);
+    // The line may carry a password or a token.
+    QByteArray ligne = m_etiquette + ' ' + commande;
+    m_liaison.envoyer(ligne);
+    effacerSecret(ligne);
+}
+
+void DialogueImap::oublierLesSecrets()
+{
+    effacerSecrets(m_morceauxRestants);
+    DialogueServeur::oublierLesSecrets();
 }
 
 void DialogueImap::lireStatut(const QByteArray &reponse)

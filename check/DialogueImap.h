@@ -22,6 +22,8 @@ public:
 
     explicit DialogueImap(QObject *parent = nullptr);
 
+    bool gardeUnSecret() const override { return DialogueServeur::gardeUnSecret() || !m_morceauxRestants.isEmpty(); }
+
 protected:
     // A response that begins with this word, in capitals, in whatever case the server wrote it.
     static bool commencePar(const QByteArray &texte, const QByteArray &debut);
@@ -45,6 +47,7 @@ private:
     void chiffrementEtabli() override;
     void echecLiaison(const QString &texte) override;
     std::optional<QByteArray> encoder(const QString &texte) const override;
+    void oublierLesSecrets() override;
 
     void litteralRecu(const QByteArray &octets);
     void traiterReponse(const QByteArray &reponse);
@@ -62,6 +65,7 @@ private:
     Etape m_etape = Etape::Accueil;
     int m_numeroCommande = 0;
     QByteArray m_etiquette;
+    // The pieces of the command under way still to send; LOGIN's or AUTHENTICATE's carry a secret.
     QList<QByteArray> m_morceauxRestants;
     // The response being put together from its lines and literals, each literal written in
     // it as a quoted string: its size counts here only.

@@ -1,6 +1,7 @@
 #include "check/DialoguePop3.h"
 
 #include "check/CodesDeReponse.h"
+#include "check/EffacementSecrets.h"
 #include "check/ReponseStat.h"
 #include "store/Windows1252.h"
 
@@ -65,9 +66,13 @@ void DialoguePop3::traiterLigne(const QByteArray &ligne)
                 seConnecter();
             }
             break;
-        case 1:
-            envoyer("PASS " + passe(), 2);
+        case 1: {
+            QByteArray commande = "PASS " + passe();
+            oublierIdentifiants();
+            envoyer(commande, 2);
+            effacerSecret(commande);
             break;
+        }
         case 2:
             envoyer("STAT", 3);
             break;
@@ -143,7 +148,7 @@ void DialoguePop3::traiterSasl(const QByteArray &ligne)
             // The go-ahead for the first message; after it, the server's account of a refused
             // token, which an empty line answers.
             m_liaison.envoyer(m_messageEnAttente);
-            m_messageEnAttente.clear();
+            effacerSecret(m_messageEnAttente);
         } else if (negatif) {
             const auto cause = causeDuRefus(ligne);
             if (cause)
@@ -164,13 +169,23 @@ void DialoguePop3::sAuthentifier()
     }
     m_sasl = Sasl::Authentification;
     const QByteArray commande = "AUTH " + nomMecanisme(*mecanisme);
-    const QByteArray message = messageJeton(*mecanisme);
+    QByteArray message = messageJeton(*mecanisme);
+    oublierIdentifiants();
     if (commande.size() + 1 + message.size() + 2 <= LongueurMaximaleCommande) {
-        m_liaison.envoyer(commande + ' ' + message);
+        QByteArray ligne = commande + ' ' + message;
+        m_liaison.envoyer(ligne);
+        effacerSecret(ligne);
+        effacerSecret(message);
     } else {
-        m_messageEnAttente = message;
+        m_messageEnAttente = std::move(message);
         m_liaison.envoyer(commande);
     }
+}
+
+void DialoguePop3::oublierLesSecrets()
+{
+    effacerSecret(m_messageEnAttente);
+    DialogueServeur::oublierLesSecrets();
 }
 
 void DialoguePop3::envoyer(const QByteArray &commande, qint16 etatSuivant)

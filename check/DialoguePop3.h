@@ -23,6 +23,8 @@ public:
 
     explicit DialoguePop3(QObject *parent = nullptr);
 
+    bool gardeUnSecret() const override { return DialogueServeur::gardeUnSecret() || !m_messageEnAttente.isEmpty(); }
+
     // The step of the dialogue; 4 once it has ended.
     qint16 EtatSession() const { return enCours() ? m_etatSession : qint16(4); }
 
@@ -33,6 +35,7 @@ private:
     void chiffrementEtabli() override;
     void echecLiaison(const QString &texte) override;
     std::optional<QByteArray> encoder(const QString &texte) const override;
+    void oublierLesSecrets() override;
 
     void reponseStls(const QByteArray &ligne);
     // USER, or CAPA first with a token.

@@ -1,5 +1,6 @@
 #include "check/DialogueServeur.h"
 
+#include "check/EffacementSecrets.h"
 #include "store/FichierComptes.h"
 
 namespace {
@@ -37,6 +38,8 @@ void DialogueServeur::demarrer(const Compte &compte, const Identifiants &identif
 {
     m_liaison.fermer();
     const bool jeton = identifiants.genre == Identifiants::Genre::JetonAcces;
+    oublierLesSecrets();
+    m_parJeton = jeton;
     m_jeton = jeton ? identifiants.secret.toLatin1() : QByteArray();
     m_jetonRefuse = false;
     m_resultat = {};
@@ -62,7 +65,7 @@ void DialogueServeur::demarrer(const Compte &compte, const Identifiants &identif
         return;
     }
     m_utilisateur = *utilisateurEnvoye;
-    m_passe = *passeEnvoye;
+    m_passe = std::move(*passeEnvoye);
     // The account's own server, as SASL names it, even where a test sends it elsewhere.
     m_hote = connexion->hote;
     m_port = connexion->port;
@@ -80,9 +83,27 @@ void DialogueServeur::terminer(const QString &texte, ResultatCompte::Erreur erre
     conclure(ResultatCompte::echec(erreur, texte));
 }
 
+void DialogueServeur::interrompre()
+{
+    m_liaison.fermer();
+    oublierLesSecrets();
+}
+
+void DialogueServeur::oublierLesSecrets()
+{
+    oublierIdentifiants();
+}
+
+void DialogueServeur::oublierIdentifiants()
+{
+    effacerSecret(m_passe);
+    effacerSecret(m_jeton);
+}
+
 void DialogueServeur::conclure(const ResultatCompte &resultat)
 {
     m_liaison.fermer();
+    oublierLesSecrets();
     m_resultat = resultat;
     m_enCours = false;
     Q_EMIT termine();

@@ -49,6 +49,9 @@ public:
     // The account's time limit passed while the dialogue was under way: it ends as when the
     // server goes silent.
     void expirer() { echecLiaison(LiaisonServeur::TexteSansReponse); }
+    // Drops the dialogue under way without an end: the connection closes, and nothing of the
+    // credentials stays.
+    void interrompre();
 
     const ResultatCompte &resultat() const { return m_resultat; }
     QString TexteResultat() const { return m_resultat.texte; }
@@ -57,6 +60,9 @@ public:
     const EtatBoite &etatBoite() const { return m_resultat.etat; }
     // The dialogue ended because the server refused the bearer token.
     bool jetonRefuse() const { return m_jetonRefuse; }
+    // A password, a token or a message carrying one is still held. Each is let go once sent, and
+    // all at the end of the dialogue: tests check that none outlives its use.
+    virtual bool gardeUnSecret() const { return !m_passe.isEmpty() || !m_jeton.isEmpty(); }
 
 Q_SIGNALS:
     // The dialogue has ended and the connection is closed.
@@ -79,6 +85,11 @@ protected:
     // The bytes of a user name or password as this protocol sends them; nothing when the text
     // cannot go on the wire.
     virtual std::optional<QByteArray> encoder(const QString &texte) const = 0;
+    // Overwrites and lets go of every secret held, at the dialogue's end or when it is dropped;
+    // a protocol adds those of its own.
+    virtual void oublierLesSecrets();
+    // The password or token given has been put into what is sent: it is let go.
+    void oublierIdentifiants();
 
     void terminer(const QString &texte, ResultatCompte::Erreur erreur = ResultatCompte::Erreur::Serveur);
     void terminerJetonRefuse();
@@ -90,7 +101,7 @@ protected:
     const QByteArray &utilisateur() const { return m_utilisateur; }
     const QByteArray &passe() const { return m_passe; }
     // The dialogue signs in with a token.
-    bool parJeton() const { return !m_jeton.isEmpty(); }
+    bool parJeton() const { return m_parJeton; }
     // The client's SASL message with the token.
     QByteArray messageJeton(MecanismeSasl mecanisme) const;
 
@@ -104,6 +115,7 @@ private:
     QByteArray m_utilisateur;
     QByteArray m_passe;
     QByteArray m_jeton;
+    bool m_parJeton = false;
     QString m_hote;
     quint16 m_port = 0;
     bool m_jetonRefuse = false;

@@ -1,5 +1,7 @@
 #include "check/MessagesSasl.h"
 
+#include "check/EffacementSecrets.h"
+
 std::optional<MecanismeSasl> mecanismePrefere(const QList<QByteArray> &offerts)
 {
     for (MecanismeSasl mecanisme : {MecanismeSasl::OAuthBearer, MecanismeSasl::XOAuth2}) {
@@ -19,13 +21,18 @@ QByteArray nomMecanisme(MecanismeSasl mecanisme)
 QByteArray messageSasl(MecanismeSasl mecanisme, const QByteArray &utilisateur, const QByteArray &jeton,
                        const QString &hote, quint16 port)
 {
-    const QByteArray porteur = "auth=Bearer " + jeton + "\x01\x01";
-    if (mecanisme == MecanismeSasl::XOAuth2)
-        return QByteArray("user=" + utilisateur + '\x01' + porteur).toBase64();
-    // The GS2 header names the user; "," and "=" in a name are written =2C and =3D.
-    QByteArray nom = utilisateur;
-    nom.replace('=', "=3D").replace(',', "=2C");
-    return QByteArray("n,a=" + nom + ",\x01host=" + hote.toUtf8() + "\x01port=" + QByteArray::number(port) + '\x01'
-                      + porteur)
-        .toBase64();
+    QByteArray porteur = "auth=Bearer " + jeton + "\x01\x01";
+    QByteArray message;
+    if (mecanisme == MecanismeSasl::XOAuth2) {
+        message = "user=" + utilisateur + '\x01' + porteur;
+    } else {
+        // The GS2 header names the user; "," and "=" in a name are written =2C and =3D.
+        QByteArray nom = utilisateur;
+        nom.replace('=', "=3D").replace(',', "=2C");
+        message = "n,a=" + nom + ",\x01host=" + hote.toUtf8() + "\x01port=" + QByteArray::number(port) + '\x01' + porteur;
+    }
+    const QByteArray encode = message.toBase64();
+    effacerSecret(porteur);
+    effacerSecret(message);
+    return encode;
 }

@@ -1,6 +1,7 @@
 #include "check/SessionCompte.h"
 
 #include "check/DialogueServeur.h"
+#include "check/EffacementSecrets.h"
 #include "check/HorlogeMonotone.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ void SessionCompte::demarrer(const Compte &compte, std::unique_ptr<SourceIdentif
 {
     abandonner();
     m_compte = compte;
+    effacerSecret(m_compte.passe);
+    effacerSecret(m_compte.jeton);
     m_source = std::move(source);
     m_dialogue = &dialogue;
     m_connexionDialogue = connect(&dialogue, &DialogueServeur::termine, this, &SessionCompte::finDuDialogue);
@@ -57,14 +60,22 @@ void SessionCompte::abandonner()
 {
     m_minuterie.stop();
     disconnect(m_connexionDialogue);
-    if (m_source)
-        m_source->abandonner();
+    lacherSource();
     m_etape = Etape::Aucune;
 }
 
 void SessionCompte::leverDelai()
 {
     m_minuterie.stop();
+    lacherSource();
+}
+
+void SessionCompte::lacherSource()
+{
+    if (!m_source)
+        return;
+    m_source->abandonner();
+    m_source.release()->deleteLater();
 }
 
 void SessionCompte::demanderIdentifiants(bool renouveler)
@@ -94,7 +105,7 @@ void SessionCompte::finDuDialogue()
         return;
     // A token can end before the time it announced (revoked, or the server's clock ahead): a
     // fresher one gets one more try, within the same limit.
-    if (m_dialogue->jetonRefuse() && m_source->renouvelable() && !m_renouvele) {
+    if (m_dialogue->jetonRefuse() && m_source && m_source->renouvelable() && !m_renouvele) {
         m_renouvele = true;
         demanderIdentifiants(true);
         return;
@@ -130,6 +141,7 @@ void SessionCompte::terminerSansDialogue(const ResultatCompte &resultat)
 void SessionCompte::finir()
 {
     m_minuterie.stop();
+    lacherSource();
     m_etape = Etape::Aucune;
     Q_EMIT termine();
 }

@@ -34,7 +34,8 @@ public:
     // A session under way is dropped first. The dialogue stays the caller's.
     void demarrer(const Compte &compte, std::unique_ptr<SourceIdentifiants> source, DialogueServeur &dialogue);
     void abandonner();
-    // A connection that stays open has signed in and read its count: the limit no longer runs.
+    // A connection that stays open has signed in and read its count: the limit no longer runs,
+    // and no renewal can need the source any more.
     void leverDelai();
     // The timer's handler: the limit reached ends the stage under way.
     void echeance();
@@ -43,6 +44,10 @@ public:
     const ResultatCompte &resultat() const;
     // The dialogue that spoke to the server; none when the account ended before.
     DialogueServeur *dialogueParle() const { return m_aParle ? m_dialogue.data() : nullptr; }
+    // Something of the account's secrets is still held: its source (which may keep the file's
+    // password or refresh token) or the account's own copy of them. Tests check that none
+    // outlives the sign-in.
+    bool gardeUnSecret() const { return m_source || !m_compte.passe.isEmpty() || !m_compte.jeton.isEmpty(); }
 
 Q_SIGNALS:
     void termine();
@@ -55,6 +60,8 @@ private:
     void finDuDialogue();
     void terminerSansDialogue(const ResultatCompte &resultat);
     void finir();
+    // The source goes, later: its own answer may be under way.
+    void lacherSource();
     qint64 restantMs() const;
 
     std::function<qint64()> m_horloge;
@@ -64,6 +71,7 @@ private:
     std::unique_ptr<SourceIdentifiants> m_source;
     QPointer<DialogueServeur> m_dialogue;
     QMetaObject::Connection m_connexionDialogue;
+    // Without its password and refresh token: the source gives what the dialogue sends.
     Compte m_compte;
     bool m_renouvele = false;
     Etape m_etape = Etape::Aucune;

@@ -84,7 +84,7 @@ void SurveillanceImmediate::fermer()
     }
     if (m_dialogue) {
         m_dialogue->disconnect(this);
-        m_dialogue->liaison().fermer();
+        m_dialogue->interrompre();
         m_dialogue->deleteLater();
     }
     if (m_etat != Etat::SansIdle && m_etat != Etat::ApprobationPerdue)

@@ -1,6 +1,7 @@
 #include "auth/AutorisationAppareil.h"
 #include "tests/support/ServeurAutorisationTest.h"
 
+#include <QJsonValue>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -48,11 +49,21 @@ class TestAutorisationAppareil : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The code and the address come from the provider; the user approves in the meantime, and
-    // the first poll after it brings the refresh token.
+    // The code and the address come from the provider, under either name the address goes by;
+    // the user approves in the meantime, and the first poll after it brings the refresh token.
+    void approuve_data()
+    {
+        QTest::addColumn<bool>("brouillon");
+        QTest::newRow("verification_uri") << false;
+        // Some providers still use the draft's name.
+        QTest::newRow("verification_url") << true;
+    }
+
     void approuve()
     {
+        QFETCH(bool, brouillon);
         ServeurAutorisationTest serveur;
+        serveur.adresseVerificationBrouillon = brouillon;
         Essai essai(serveur);
         QVERIFY(essai.codeAffiche());
         QCOMPARE(essai.codeRecu.first().at(0).toUrl(), serveur.adresse(QStringLiteral("/verifier")));
@@ -82,22 +93,27 @@ private Q_SLOTS:
     // adds five seconds to it for good.
     void attente_data()
     {
-        QTest::addColumn<int>("intervalleAnnonce");
+        QTest::addColumn<QJsonValue>("intervalleAnnonce");
         QTest::addColumn<int>("intervalleRetenu");
         QTest::addColumn<bool>("ralentir");
         QTest::addColumn<int>("intervalleEnsuite");
-        QTest::newRow("authorization_pending") << 5 << 5 << false << 5;
-        QTest::newRow("intervalle du fournisseur") << 7 << 7 << false << 7;
-        QTest::newRow("slow_down") << 5 << 5 << true << 10;
-        QTest::newRow("slow_down sur l'intervalle du fournisseur") << 7 << 7 << true << 12;
-        QTest::newRow("intervalle nul") << 0 << 5 << false << 5;
+        QTest::newRow("authorization_pending") << QJsonValue(5) << 5 << false << 5;
+        QTest::newRow("intervalle du fournisseur") << QJsonValue(7) << 7 << false << 7;
+        QTest::newRow("intervalle en chiffres") << QJsonValue(QStringLiteral("7")) << 7 << false << 7;
+        QTest::newRow("slow_down") << QJsonValue(5) << 5 << true << 10;
+        QTest::newRow("slow_down sur l'intervalle du fournisseur") << QJsonValue(7) << 7 << true << 12;
+        // Anything but a number of seconds from 1 gets the usual five.
+        QTest::newRow("intervalle nul") << QJsonValue(0) << 5 << false << 5;
+        QTest::newRow("intervalle négatif") << QJsonValue(-1) << 5 << false << 5;
+        QTest::newRow("intervalle mal formé") << QJsonValue(QStringLiteral("12x")) << 5 << false << 5;
+        QTest::newRow("intervalle absent") << QJsonValue(QJsonValue::Undefined) << 5 << false << 5;
         // An hour at most: the poll timer counts in milliseconds.
-        QTest::newRow("intervalle démesuré") << 100000000 << 3600 << true << 3600;
+        QTest::newRow("intervalle démesuré") << QJsonValue(100000000) << 3600 << true << 3600;
     }
 
     void attente()
     {
-        QFETCH(int, intervalleAnnonce);
+        QFETCH(QJsonValue, intervalleAnnonce);
         QFETCH(int, intervalleRetenu);
         QFETCH(bool, ralentir);
         QFETCH(int, intervalleEnsuite);

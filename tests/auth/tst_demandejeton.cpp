@@ -111,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(reponse->erreur, QStringLiteral("invalid_grant"));
     }
 
-    // Refusals carry the server's reason; a form to a path that does not answer JSON is no answer.
+    // Refusals carry the server's reason; a form to a path that does not answer JSON, or a refusal
+    // without "error", is no answer.
     void refus_data()
     {
         QTest::addColumn<QString>("chemin");
@@ -121,6 +122,8 @@ private Q_SLOTS:
         QTest::newRow("jeton inconnu") << "/jeton" << true << ReponseJeton::Etat::Refusee << "invalid_grant";
         QTest::newRow("client inconnu") << "/jeton" << false << ReponseJeton::Etat::Refusee << "invalid_client";
         QTest::newRow("pas un point d'accès") << "/ailleurs" << true << ReponseJeton::Etat::Incorrecte << "";
+        // A refusal that does not say why is no answer either.
+        QTest::newRow("refus sans error") << "/sans-motif" << true << ReponseJeton::Etat::Incorrecte << "";
     }
 
     void refus()

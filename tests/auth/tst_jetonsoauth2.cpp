@@ -1,6 +1,7 @@
 #include "auth/JetonsOAuth2.h"
 #include "store/CleTrousseau.h"
 #include "store/FichierComptes.h"
+#include "tests/support/DocumentVerrouille.h"
 #include "tests/support/FauxTrousseau.h"
 #include "tests/support/ServeurAutorisationTest.h"
 
@@ -58,8 +59,8 @@ private:
                                                    int delai = DelaiLarge);
     // The refresh tokens the server was sent, in order.
     QStringList rafraichissementsEnvoyes() const;
-    // The keyring's answer to the kept write of a rotated token: refused, which the program says.
-    void ecritureRefusee();
+    // The next write of a rotated token fails: the program says so.
+    void attendreEchecEcriture();
 
     std::unique_ptr<QTemporaryDir> m_dossier;
     std::unique_ptr<FichierComptes> m_comptes;
@@ -146,11 +147,10 @@ QStringList TestJetonsOAuth2::rafraichissementsEnvoyes() const
     return jetons;
 }
 
-void TestJetonsOAuth2::ecritureRefusee()
+void TestJetonsOAuth2::attendreEchecEcriture()
 {
     QTest::ignoreMessage(QtWarningMsg, "vigipost : le nouveau jeton d'autorisation du compte <Essai> n'a pas pu être "
                                        "enregistré ; il sert jusqu'à la fin de cette session.");
-    QVERIFY(m_trousseau->repondre());
 }
 
 // A token in memory serves the next callers without asking the server, unless the caller says the
@@ -263,47 +263,84 @@ void TestJetonsOAuth2::rotation()
     QVERIFY(m_serveur->jetonAccesValide(seconde->jetonAcces));
     QTRY_COMPARE(jetonEnregistre(), m_serveur->dernierJetonRafraichissement());
     QCOMPARE(rafraichissementsEnvoyes(), QStringList({donne, tourne}));
+    // The approval as given still leads to its newest token, which the accounts page saves.
+    QCOMPARE(m_jetons->rafraichissementActuel(compte(), donne), m_serveur->dernierJetonRafraichissement());
 }
 
-// A rotated refresh token that cannot be stored where the old one was: the keyring refuses it,
-// or the file already holds an approval made meanwhile, which wins. Memory keeps the new one for
-// the rest of the run, since the old one no longer works.
+// A rotated refresh token that cannot be stored where the old one was. A failed write (the file
+// locked, the keyring refusing) is the account's error, and is made again before the token
+// serves, over the token still stored, which the next rotation replaces too. A file or keyring
+// that holds an approval made meanwhile (which wins) or none (the account removed or moved) is
+// left as it is, and the token serves. Memory keeps the new token for the rest of the run, since
+// the old one no longer works.
 void TestJetonsOAuth2::rotationNonEnregistree_data()
 {
     QTest::addColumn<bool>("dansLeTrousseau");
-    QTest::newRow("écriture refusée par le trousseau") << true;
-    QTest::newRow("approbation faite entre-temps dans le fichier") << false;
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("fichier verrouillé") << false << "verrou";
+    QTest::newRow("écriture refusée par le trousseau") << true << "verrou";
+    QTest::newRow("approbation faite entre-temps dans le fichier") << false << "approbation";
+    QTest::newRow("approbation faite entre-temps dans le trousseau") << true << "approbation";
+    QTest::newRow("compte supprimé du fichier entre-temps") << false << "suppression";
+    QTest::newRow("compte supprimé ou déplacé dans le trousseau entre-temps") << true << "suppression";
 }
 
 void TestJetonsOAuth2::rotationNonEnregistree()
 {
     QFETCH(bool, dansLeTrousseau);
+    QFETCH(QString, obstacle);
+    const bool echec = obstacle == QLatin1String("verrou");
     m_serveur->setRotation(true);
     const QString donne = ecrireCompte(dansLeTrousseau);
-    if (dansLeTrousseau) {
-        m_trousseau->reponsesDifferees = true;
+    std::unique_ptr<DocumentVerrouille> verrou;
+    if (echec && dansLeTrousseau) {
         m_trousseau->ecrituresRefusees.insert(CleJetonTrousseau(compte()));
+    } else if (echec) {
+        verrou = std::make_unique<DocumentVerrouille>(m_comptes->chemin());
+        if (!verrou->actif())
+            QSKIP("Impossible ici d'empêcher le remplacement d'un fichier");
     }
+    if (echec)
+        attendreEchecEcriture();
     QObject contexte;
     std::optional<JetonsOAuth2::Reponse> reponse;
     lancer(donne, false, &contexte, reponse);
-    const QString attendu = dansLeTrousseau ? donne : ecrireCompte();
+    // Meanwhile, while the renewal is under way.
+    QString attendu = donne;
+    if (obstacle == QLatin1String("approbation")) {
+        attendu = ecrireCompte(dansLeTrousseau);
+    } else if (obstacle == QLatin1String("suppression")) {
+        attendu.clear();
+        if (dansLeTrousseau)
+            m_trousseau->entrees.remove(CleJetonTrousseau(compte()));
+        else
+            QVERIFY(m_comptes->EcrireIni(Section, CleCompte::Jeton, QString()));
+    }
     QTRY_VERIFY(reponse);
-    QVERIFY(reponse->texteErreur.isEmpty());
+    QCOMPARE(reponse->texteErreur,
+             echec ? QStringLiteral(" [ERREUR: nouveau jeton d'autorisation non enregistré]") : QString());
+    QCOMPARE(reponse->jetonAcces.isEmpty(), echec);
     const QString tourne = m_jetons->rafraichissementActuel(compte(), donne);
     QVERIFY(tourne != donne);
     QVERIFY(m_serveur->jetonRafraichissementValide(tourne));
-    if (dansLeTrousseau)
-        ecritureRefusee();
     QCOMPARE(jetonEnregistre(), attendu);
 
+    if (echec) {
+        // Still impossible: still the account's error, and the server is not asked again.
+        attendreEchecEcriture();
+        const auto encore = demander(donne, false);
+        QVERIFY(encore);
+        QCOMPARE(encore->texteErreur, reponse->texteErreur);
+        QCOMPARE(jetonEnregistre(), donne);
+        verrou.reset();
+        m_trousseau->ecrituresRefusees.clear();
+    }
     const auto seconde = demander(donne, true);
     QVERIFY(seconde);
     QVERIFY(seconde->texteErreur.isEmpty());
+    QVERIFY(m_serveur->jetonAccesValide(seconde->jetonAcces));
     QCOMPARE(rafraichissementsEnvoyes(), QStringList({donne, tourne}));
-    if (dansLeTrousseau)
-        ecritureRefusee();
-    QCOMPARE(jetonEnregistre(), attendu);
+    QCOMPARE(jetonEnregistre(), echec ? m_serveur->dernierJetonRafraichissement() : attendu);
     QCOMPARE(m_trousseau->enAttente(), 0);
 }
 

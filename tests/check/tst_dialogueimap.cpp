@@ -165,6 +165,8 @@ void TestDialogueImap::dialogue()
 
     QCOMPARE(dialogue.TexteResultat(), texte);
     QCOMPARE(dialogue.nombreMessages(), nombre);
+    // Whether it counted or was refused, nothing of the password stays.
+    QVERIFY(!dialogue.gardeUnSecret());
     QTRY_COMPARE(serveur.recu(0), envoye);
     QCOMPARE(serveur.ecart(), QString());
 }
@@ -224,6 +226,7 @@ void TestDialogueImap::serveurMuet()
     QVERIFY(jouer(dialogue, serveur));
 
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: le serveur ne répond pas]"));
+    QVERIFY(!dialogue.gardeUnSecret());
     QTRY_VERIFY(serveur.connexionFermee(0));
 }
 

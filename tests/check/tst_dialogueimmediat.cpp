@@ -59,31 +59,40 @@ void TestDialogueImmediat::changementPendantLaVeille_data()
 {
     QTest::addColumn<QString>("suite");
     QTest::addColumn<qint32>("nonLus");
+    // The IDLE begun by then, the first one included.
+    QTest::addColumn<int>("veilles");
 
     QTest::newRow("nouveau message") << QStringLiteral("S: * 3 EXISTS\nS: * 1 RECENT\nC: DONE\nS: a5 OK\n") + lecture(6, 2, 11)
-                                     << 2;
+                                     << 2 << 2;
     QTest::newRow("message lu ailleurs") << QStringLiteral("S: * 1 FETCH (FLAGS (\\Seen))\nC: DONE\nS: a5 OK\n")
                                                 + lecture(6, 0, 10)
-                                         << 0;
-    QTest::newRow("message effacé") << QStringLiteral("S: * 1 EXPUNGE\nC: DONE\nS: a5 OK\n") + lecture(6, 0, 10) << 0;
+                                         << 0 << 2;
+    QTest::newRow("message effacé") << QStringLiteral("S: * 1 EXPUNGE\nC: DONE\nS: a5 OK\n") + lecture(6, 0, 10) << 0 << 2;
     // Many servers end an IDLE on their own after a while: the count is read and IDLE starts anew.
-    QTest::newRow("veille finie par le serveur") << QStringLiteral("S: a5 OK IDLE fini\n") + lecture(6, 1, 10) << 1;
+    QTest::newRow("veille finie par le serveur") << QStringLiteral("S: a5 OK IDLE fini\n") + lecture(6, 1, 10) << 1 << 2;
     // Two news in a row end the IDLE once.
     QTest::newRow("deux changements") << QStringLiteral("S: * 3 EXISTS\nS: * 4 EXISTS\nC: DONE\nS: a5 OK\n")
                                                 + lecture(6, 3, 12)
-                                      << 3;
+                                      << 3 << 2;
     QTest::newRow("changement pendant la lecture")
         << QStringLiteral("S: * 3 EXISTS\nC: DONE\nS: a5 OK\nC: a6 %1\nS: * 4 EXISTS\n"
                           "S: * STATUS INBOX (MESSAGES 3 UNSEEN 2 UIDNEXT 11 UIDVALIDITY 7)\nS: a6 OK\n")
                    .arg(Statut)
                + lecture(7, 3, 12)
-        << 3;
+        << 3 << 2;
+    // News told while the server was still taking IDLE ends that IDLE as soon as it has begun.
+    QTest::newRow("EXISTS entre IDLE et + idling")
+        << QStringLiteral("S: a5 OK IDLE fini\n")
+               + lecture(6, 1, 10).replace(QStringLiteral("S: + idling\n"), QStringLiteral("S: * 3 EXISTS\nS: + idling\n"))
+               + QStringLiteral("C: DONE\nS: a7 OK\n") + lecture(8, 2, 11)
+        << 2 << 3;
 }
 
 void TestDialogueImmediat::changementPendantLaVeille()
 {
     QFETCH(QString, suite);
     QFETCH(qint32, nonLus);
+    QFETCH(int, veilles);
 
     ServeurPop3Scripte serveur({ouverture() + Selection + QStringLiteral("PAUSE\n") + suite});
     DialogueImmediat dialogue;
@@ -96,11 +105,13 @@ void TestDialogueImmediat::changementPendantLaVeille()
     QVERIFY(veille.wait(10000));
     QCOMPARE(lus.count(), 1);
     QCOMPARE(lus.at(0).at(0).toInt(), 1);
+    // The connection stays open for hours: the password went with LOGIN and is not kept.
+    QVERIFY(!dialogue.gardeUnSecret());
     const auto etat = lus.at(0).at(1).value<EtatBoite>();
     QCOMPARE(etat.uid, std::make_optional(std::pair<quint32, quint32>(7, 10)));
 
     serveur.reprendre(0);
-    QTRY_VERIFY_WITH_TIMEOUT(veille.count() == 2 && lus.count() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(veille.count() == veilles && lus.count() >= veilles, 10000);
     QCOMPARE(lus.last().at(0).toInt(), nonLus);
     QVERIFY(dialogue.enVeille());
     QCOMPARE(termine.count(), 0);

@@ -216,6 +216,8 @@ void TestDialoguePop3::dialogue()
     QCOMPARE(dialogue.EtatSession(), qint16(4));
     QCOMPARE(dialogue.TexteResultat(), texte);
     QCOMPARE(dialogue.nombreMessages(), nombre);
+    // Whether it counted or was refused, nothing of the password stays.
+    QVERIFY(!dialogue.gardeUnSecret());
     // The connection is closed without QUIT: nothing follows the last command.
     QTRY_VERIFY(serveur.connexionFermee(0));
     QCOMPARE(serveur.recu(0), envoye);
@@ -306,6 +308,7 @@ void TestDialoguePop3::serveurMuet()
 
     QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [ERREUR: le serveur ne répond pas]"));
     QCOMPARE(dialogue.nombreMessages(), 0);
+    QVERIFY(!dialogue.gardeUnSecret());
     QTRY_VERIFY(serveur.connexionFermee(0));
     QCOMPARE(serveur.recu(0), envoye);
 }

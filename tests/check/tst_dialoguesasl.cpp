@@ -23,7 +23,8 @@ private Q_SLOTS:
     void imap();
     void pop3_data();
     void pop3();
-    void pop3MessageLong();
+    void pop3LongueurDeLigne_data();
+    void pop3LongueurDeLigne();
     void utilisateurEnUtf8();
     void capacitesEnClairIgnorees();
     void jetonJamaisEnClair_data();
@@ -95,6 +96,9 @@ void TestDialogueSasl::imap_data()
     QTest::newRow("XOAUTH2 avec SASL-IR")
         << "IMAP4rev1 SASL-IR AUTH=XOAUTH2" << "C: a2 AUTHENTICATE XOAUTH2 " + XOAuth2 + "\nS: a2 OK\n" + statut
         << " [2 messages non lus]" << false;
+    QTest::newRow("capacités en minuscules")
+        << "imap4rev1 sasl-ir auth=xoauth2" << "C: a2 AUTHENTICATE XOAUTH2 " + XOAuth2 + "\nS: a2 OK\n" + statut
+        << " [2 messages non lus]" << false;
     QTest::newRow("XOAUTH2 sans SASL-IR")
         << "IMAP4rev1 AUTH=XOAUTH2" << "C: a2 AUTHENTICATE XOAUTH2\nS: +\nC: " + XOAuth2 + "\nS: a2 OK\n" + statut
         << " [2 messages non lus]" << false;
@@ -127,6 +131,7 @@ void TestDialogueSasl::imap()
     QCOMPARE(serveur.ecart(), QString());
     QCOMPARE(dialogue.TexteResultat(), texte);
     QCOMPARE(dialogue.jetonRefuse(), jetonRefuse);
+    QVERIFY(!dialogue.gardeUnSecret());
     QVERIFY(!serveur.recu(0).contains("LOGIN"));
     if (echange.isEmpty())
         QVERIFY(!serveur.recu(0).contains("AUTHENTICATE"));
@@ -166,22 +171,46 @@ void TestDialogueSasl::pop3()
     QCOMPARE(serveur.ecart(), QString());
     QCOMPARE(dialogue.TexteResultat(), texte);
     QCOMPARE(dialogue.jetonRefuse(), jetonRefuse);
+    QVERIFY(!dialogue.gardeUnSecret());
     QVERIFY(!serveur.recu(0).contains("USER"));
 }
 
-// A first message that would make AUTH longer than POP3 allows waits for the server's go-ahead.
-void TestDialogueSasl::pop3MessageLong()
+// A first message that would make AUTH longer than POP3 allows (255 bytes with CR LF) waits for
+// the server's go-ahead; a refusal after it gets the empty line, and the token is sent once only.
+void TestDialogueSasl::pop3LongueurDeLigne_data()
 {
-    const QByteArray long_ = QByteArray(300, 'j');
+    QTest::addColumn<int>("longueurJeton");
+    QTest::addColumn<bool>("enAttente");
+    QTest::addColumn<bool>("refuse");
+    // With this user, host and port, a token of 128 bytes makes AUTH exactly 255 bytes long; one
+    // more byte makes it 259.
+    QTest::newRow("255 octets, sur la ligne d'AUTH") << 128 << false << false;
+    QTest::newRow("259 octets, après le feu vert") << 129 << true << false;
+    QTest::newRow("jeton long") << 300 << true << false;
+    QTest::newRow("jeton long refusé : ligne vide") << 300 << true << true;
+}
+
+void TestDialogueSasl::pop3LongueurDeLigne()
+{
+    QFETCH(int, longueurJeton);
+    QFETCH(bool, enAttente);
+    QFETCH(bool, refuse);
+    const QByteArray jeton(longueurJeton, 'j');
     const QString message =
-        QString::fromLatin1(messageSasl(MecanismeSasl::OAuthBearer, "trois", long_, QStringLiteral("127.0.0.1"), 993));
-    ServeurPop3Scripte serveur({QStringLiteral("S: +OK pret\nC: CAPA\nS: +OK\nS: SASL OAUTHBEARER\nS: .\n"
-                                               "C: AUTH OAUTHBEARER\nS: + \nC: ")
-                                + message + QStringLiteral("\nS: +OK\nC: STAT\nS: +OK 1 10\n")});
+        QString::fromLatin1(messageSasl(MecanismeSasl::OAuthBearer, "trois", jeton, QStringLiteral("127.0.0.1"), 993));
+    const QString auth = enAttente ? QStringLiteral("C: AUTH OAUTHBEARER\nS: + \nC: ") + message
+                                   : QStringLiteral("C: AUTH OAUTHBEARER ") + message;
+    ServeurPop3Scripte serveur({QStringLiteral("S: +OK pret\nC: CAPA\nS: +OK\nS: SASL OAUTHBEARER\nS: .\n") + auth
+                                + (refuse ? QStringLiteral("\n") + Refus + QStringLiteral("S: -ERR non\n")
+                                          : QStringLiteral("\nS: +OK\nC: STAT\nS: +OK 1 10\n"))});
     DialoguePop3 dialogue;
-    QVERIFY(jouer(dialogue, serveur, QStringLiteral("POP3"), QStringLiteral("SSL"), long_));
+    QVERIFY(jouer(dialogue, serveur, QStringLiteral("POP3"), QStringLiteral("SSL"), jeton));
     QCOMPARE(serveur.ecart(), QString());
-    QCOMPARE(dialogue.TexteResultat(), QStringLiteral(" [1 message reçu]"));
+    QCOMPARE(dialogue.TexteResultat(), refuse ? QStringLiteral(" [ERREUR: autorisation refusée par le serveur]")
+                                              : QStringLiteral(" [1 message reçu]"));
+    QCOMPARE(dialogue.jetonRefuse(), refuse);
+    QCOMPARE(serveur.recu(0).count(message.toLatin1()), 1);
+    QVERIFY(!dialogue.gardeUnSecret());
 }
 
 // SASL carries the user name in UTF-8, also in POP3, whose own commands use Windows-1252 (which

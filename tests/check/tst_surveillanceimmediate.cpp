@@ -21,8 +21,10 @@ class TestSurveillanceImmediate : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void renouvellement_data();
     void renouvellement();
     void serveurMuet();
+    void attentesCroissantes_data();
     void attentesCroissantes();
     void attenteApresUneConnexionBreve();
     void serveurQuiSignaleSansCesse_data();
@@ -135,9 +137,22 @@ struct ServeurInsistant
 
 }
 
+// The IDLE is renewed a renewal period after it began, whatever the server said meanwhile: lines
+// that only keep the connection alive do not put the renewal off.
+void TestSurveillanceImmediate::renouvellement_data()
+{
+    QTest::addColumn<bool>("entretien");
+    QTest::newRow("serveur silencieux") << false;
+    QTest::newRow("lignes d'entretien pendant la veille") << true;
+}
+
 void TestSurveillanceImmediate::renouvellement()
 {
-    ServeurPop3Scripte serveur({ouverture() + QStringLiteral("C: DONE\nS: a5 OK\n") + ScriptsImmediats::lecture(6, 1, 10)});
+    QFETCH(bool, entretien);
+    // The keep-alive line comes once the test has moved the clock.
+    const QString pendant = entretien ? QStringLiteral("PAUSE\nS: * OK toujours la\n") : QString();
+    ServeurPop3Scripte serveur({ouverture() + pendant + QStringLiteral("C: DONE\nS: a5 OK\n")
+                                + ScriptsImmediats::lecture(6, 1, 10)});
     qint64 temps = 1000000;
     Sources sources;
     SurveillanceImmediate surveillance(compte(serveur.port()), sources.identifiants, [&temps] { return temps; });
@@ -147,9 +162,18 @@ void TestSurveillanceImmediate::renouvellement()
     QCOMPARE(surveillance.TexteResultat(), QStringLiteral(" [1 message non lu]"));
     QVERIFY(surveillance.premiereLecture());
     QTRY_VERIFY(serveur.recu(0).endsWith("a5 IDLE\r\n"));
+    qint64 avance = 0;
+    if (entretien) {
+        QSignalSpy lignes(&surveillance.findChild<DialogueImmediat *>()->liaison(), &LiaisonServeur::ligneRecue);
+        avance = SurveillanceImmediate::RenouvellementMs / 2;
+        temps += avance;
+        surveillance.echeance();
+        serveur.reprendre(0);
+        QVERIFY(lignes.wait(10000));
+    }
 
     // Just before the renewal nothing is sent; the script would see a DONE too early.
-    temps += SurveillanceImmediate::RenouvellementMs - 1;
+    temps += SurveillanceImmediate::RenouvellementMs - avance - 1;
     surveillance.echeance();
     temps += 1;
     surveillance.echeance();
@@ -195,16 +219,28 @@ void TestSurveillanceImmediate::serveurMuet()
 }
 
 // 5 s, 30 s, 2 min, then every 10 min; each failure shows on the line; reouvrir() waits no more.
+// The same when each reopening reads its count and is lost again soon after.
+void TestSurveillanceImmediate::attentesCroissantes_data()
+{
+    QTest::addColumn<bool>("rouverte");
+    QTest::newRow("connexion refusée") << false;
+    QTest::newRow("connexion rouverte, perdue de nouveau") << true;
+}
+
 void TestSurveillanceImmediate::attentesCroissantes()
 {
+    QFETCH(bool, rouverte);
     QTcpServer ferme;
     QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = ferme.serverPort();
+    const quint16 portFerme = ferme.serverPort();
     ferme.close();
+    const QString breve = ouverture() + QStringLiteral("FERMER");
+    ServeurPop3Scripte serveur(QStringList(7, breve));
 
     qint64 temps = 1000000;
     Sources sources;
-    SurveillanceImmediate surveillance(compte(port), sources.identifiants, [&temps] { return temps; });
+    SurveillanceImmediate surveillance(compte(rouverte ? serveur.port() : portFerme), sources.identifiants,
+                                       [&temps] { return temps; });
     QSignalSpy resultats(&surveillance, &SurveillanceImmediate::resultatChange);
     surveillance.ouvrir();
     QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
@@ -219,7 +255,8 @@ void TestSurveillanceImmediate::attentesCroissantes()
         surveillance.echeance();
         QCOMPARE(surveillance.etat(), Etat::Ouverture);
         QTRY_COMPARE_WITH_TIMEOUT(surveillance.etat(), Etat::Attente, 10000);
-        QCOMPARE(resultats.count(), avant + 1);
+        // The count read, then the loss.
+        QCOMPARE(resultats.count(), avant + (rouverte ? 2 : 1));
     }
 
     surveillance.ouvrir();

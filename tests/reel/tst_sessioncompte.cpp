@@ -1,6 +1,7 @@
 #include "auth/FabriqueIdentifiants.h"
 #include "auth/JetonsOAuth2.h"
 #include "check/DialogueCompte.h"
+#include "check/DialogueImmediat.h"
 #include "check/MessagesSasl.h"
 #include "check/SurveillanceImmediate.h"
 #include "store/CleTrousseau.h"
@@ -191,7 +192,8 @@ void TestSessionCompte::commandes_data()
     }
 }
 
-// Whatever the way of signing in, each protocol sends what the source gave, and only that.
+// Whatever the way of signing in, each protocol sends what the source gave, and only that; once
+// signed in, neither the dialogue nor the session keeps any of it.
 void TestSessionCompte::commandes()
 {
     QFETCH(QString, source);
@@ -219,6 +221,9 @@ void TestSessionCompte::commandes()
         const auto surveillance = ouvrir(compte, serveur, temps);
         QTRY_COMPARE_WITH_TIMEOUT(surveillance->etat(), SurveillanceImmediate::Etat::Connectee, 10000);
         QCOMPARE(surveillance->TexteResultat(), QStringLiteral(" [1 message non lu]"));
+        // Signed in for hours: nothing of the secret stays with the connection.
+        QVERIFY(!surveillance->findChild<DialogueImmediat *>()->gardeUnSecret());
+        QVERIFY(!surveillance->session()->gardeUnSecret());
     } else {
         const auto identifiants = fabrique();
         DialogueCompte dialogue(*identifiants);
@@ -228,6 +233,9 @@ void TestSessionCompte::commandes()
         dialogue.demarrer(compte);
         QVERIFY2(termine.wait(10000), qPrintable(serveur.ecart()));
         QVERIFY2(dialogue.compteLu(), qPrintable(dialogue.TexteResultat()));
+        for (const DialogueServeur *protocole : dialogue.findChildren<DialogueServeur *>())
+            QVERIFY(!protocole->gardeUnSecret());
+        QVERIFY(!dialogue.session().gardeUnSecret());
     }
     QCOMPARE(serveur.ecart(), QString());
     QVERIFY(serveur.chiffree(0));

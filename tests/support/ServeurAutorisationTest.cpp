@@ -218,6 +218,9 @@ ServeurAutorisationTest::Reponse ServeurAutorisationTest::traiter(const Requete 
     }
     if (requete.chemin == QLatin1String("/jeton"))
         return jeton(champs);
+    // A refusal in JSON that gives no "error".
+    if (requete.chemin == QLatin1String("/sans-motif"))
+        return Reponse{400, json({{QStringLiteral("error_description"), QStringLiteral("refusé")}}), QByteArray()};
     if (requete.chemin != QLatin1String("/appareil"))
         return Reponse{404, QByteArray(), QByteArray()};
     if (valeur(champs, QStringLiteral("client_id")) != identifiantClient)
@@ -225,13 +228,15 @@ ServeurAutorisationTest::Reponse ServeurAutorisationTest::traiter(const Requete 
     const QString codeAppareil = QStringLiteral("appareil-%1").arg(++m_numero);
     m_dernierCodeUtilisateur = QStringLiteral("CODE-%1").arg(m_numero);
     m_appareils.insert(codeAppareil, Appareil{m_dernierCodeUtilisateur, QString(), Appareil::Etat::EnAttente, false});
-    return Reponse{200,
-                   json({{QStringLiteral("device_code"), codeAppareil},
-                         {QStringLiteral("user_code"), m_dernierCodeUtilisateur},
-                         {QStringLiteral("verification_uri"), adresse(QStringLiteral("/verifier")).toString()},
-                         {QStringLiteral("expires_in"), 900},
-                         {QStringLiteral("interval"), intervalleAppareil}}),
-                   QByteArray()};
+    QJsonObject reponse{{QStringLiteral("device_code"), codeAppareil},
+                        {QStringLiteral("user_code"), m_dernierCodeUtilisateur},
+                        {adresseVerificationBrouillon ? QStringLiteral("verification_url")
+                                                      : QStringLiteral("verification_uri"),
+                         adresse(QStringLiteral("/verifier")).toString()},
+                        {QStringLiteral("expires_in"), 900}};
+    if (!intervalleAppareil.isUndefined())
+        reponse.insert(QStringLiteral("interval"), intervalleAppareil);
+    return Reponse{200, json(reponse), QByteArray()};
 }
 
 ServeurAutorisationTest::Reponse ServeurAutorisationTest::jeton(const QUrlQuery &champs)

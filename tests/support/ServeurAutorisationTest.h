@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QSslConfiguration>
@@ -83,8 +84,11 @@ public:
     void expirerAppareil(const QString &codeUtilisateur);
     // The next poll of that device is answered slow_down, whatever its state.
     void ralentirAppareil(const QString &codeUtilisateur);
-    // The interval the device authorization announces, in seconds.
-    int intervalleAppareil = 5;
+    // The interval the device authorization announces, in seconds: a number, a string, or
+    // Undefined for none.
+    QJsonValue intervalleAppareil = 5;
+    // The device authorization names its page "verification_url", the draft's spelling.
+    bool adresseVerificationBrouillon = false;
 
     // Code grant: whether the browser's page approves, and what it was asked.
     void setAutorisationAccordee(bool accordee) { m_autorisationAccordee = accordee; }

@@ -1,3 +1,4 @@
+#include "tests/support/DocumentVerrouille.h"
 #include "tests/support/EnvironnementTest.h"
 #include "ui/registration/frmEnregistrement.h"
 
@@ -5,12 +6,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -55,44 +54,6 @@ bool toutSelectionne(frmEnregistrement &fenetre, int index)
         return champ->selectedText() == champ->text();
     return remarques(fenetre)->textCursor().selectedText() == remarques(fenetre)->toPlainText();
 }
-
-// A document that cannot be removed nor replaced, as when a viewer holds it open on a system
-// that locks open files: its folder is made read-only or, for a super-user who ignores file
-// modes, the document gets the immutable attribute. Undone when it goes out of scope.
-class DocumentVerrouille
-{
-public:
-    explicit DocumentVerrouille(const QString &chemin)
-        : m_chemin(chemin)
-        , m_dossier(QFileInfo(chemin).absolutePath())
-        , m_droits(QFile::permissions(m_dossier))
-    {
-        QFile::setPermissions(m_dossier, QFile::ReadOwner | QFile::ExeOwner);
-        QFile sonde(m_dossier + QStringLiteral("/sonde"));
-        if (!sonde.open(QIODevice::WriteOnly)) {
-            m_actif = true;
-            return;
-        }
-        sonde.remove();
-        QFile::setPermissions(m_dossier, m_droits);
-        m_immuable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_chemin}) == 0;
-        m_actif = m_immuable;
-    }
-    ~DocumentVerrouille()
-    {
-        if (m_immuable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_chemin});
-        QFile::setPermissions(m_dossier, m_droits);
-    }
-    bool actif() const { return m_actif; }
-
-private:
-    QString m_chemin;
-    QString m_dossier;
-    QFile::Permissions m_droits;
-    bool m_immuable = false;
-    bool m_actif = false;
-};
 
 // A program folder with its information text, and a window on its details panel.
 struct Questionnaire
