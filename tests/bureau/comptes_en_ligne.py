@@ -10,7 +10,10 @@ first. The test adds accounts through the mock interface:
   RetirerCompte(id)            the account leaves the bus;
   RefuserIdentifiants(id)      EnsureCredentials fails with NotAuthorized from now on;
   DemanderAttention(id)        AttentionNeeded is true from now on;
-  AccepterErreursCertificat(id) ImapAcceptSslErrors is true from now on.
+  AccepterErreursCertificat(id) ImapAcceptSslErrors is true from now on;
+  RetirerImap(id)              ImapSupported is false from now on;
+  AjouterMotDePasse(id)        the account also has PasswordBased, whose GetPassword("imap-password")
+                               gives "passe-en-plus".
 '''
 
 import dbus
@@ -68,12 +71,16 @@ def AjouterCompte(self, identifiant, fournisseur, adresse, hote, utilisateur, ss
         compte.AddProperties(OAUTH2, {'ClientId': dbus.String('vigipost-essai'), 'ClientSecret': dbus.String('')})
         compte.AddMethod(OAUTH2, 'GetAccessToken', '', 'si', 'ret = (%r, 3600)' % str(secret))
     else:
-        compte.props[PASSE] = dbus.Dictionary({}, signature='sv')
-        compte.AddMethod(PASSE, 'GetPassword', 's', 's',
-                         'if args[0] != "imap-password":\n'
-                         '    raise dbus.exceptions.DBusException("Clé inconnue", name="org.freedesktop.Goa.Error.Failed")\n'
-                         'ret = %r' % str(secret))
+        ajouter_passe(compte, secret)
     return objet
+
+
+def ajouter_passe(compte, secret):
+    compte.props[PASSE] = dbus.Dictionary({}, signature='sv')
+    compte.AddMethod(PASSE, 'GetPassword', 's', 's',
+                     'if args[0] != "imap-password":\n'
+                     '    raise dbus.exceptions.DBusException("Clé inconnue", name="org.freedesktop.Goa.Error.Failed")\n'
+                     'ret = %r' % str(secret))
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
@@ -94,3 +101,13 @@ def DemanderAttention(self, identifiant):
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
 def AccepterErreursCertificat(self, identifiant):
     dbusmock.get_object(chemin(identifiant)).UpdateProperties(COURRIER, {'ImapAcceptSslErrors': dbus.Boolean(True)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def RetirerImap(self, identifiant):
+    dbusmock.get_object(chemin(identifiant)).UpdateProperties(COURRIER, {'ImapSupported': dbus.Boolean(False)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def AjouterMotDePasse(self, identifiant):
+    ajouter_passe(dbusmock.get_object(chemin(identifiant)), 'passe-en-plus')
