@@ -246,8 +246,7 @@ void PageComptes::remplirDuBureau(const CompteBureau &compte)
 
 void PageComptes::txtServeur_Edite()
 {
-    if (const std::optional<Compte> compte = compteChoisi())
-        zoneConnexion->passe->serveurEdite(*compte, txtComptes[Serveur]->text());
+    zoneConnexion->serveurEdite(compteChoisi(), txtComptes[Serveur]->text());
 }
 
 void PageComptes::txtComptes_Change()
@@ -537,7 +536,7 @@ bool PageComptes::champsEnregistrables(Champ premier)
 bool PageComptes::saisieEnregistrable(Champ premier)
 {
     return urlAcceptee() && champsEnregistrables(premier)
-           && zoneServeur->connexionValide(zoneConnexion->facon() == Authentification::OAuth2);
+           && zoneServeur->connexionValide(zoneConnexion->facon());
 }
 
 Compte PageComptes::compteSaisi() const

@@ -77,7 +77,8 @@ private:
     void lstComptes_Click();
     void txtComptes_Change();
     // Another server than the selected account's empties the password box while it shows the
-    // saved password; the saved server shows it again.
+    // saved password; the saved server shows it again. A server that is not the provider's drops
+    // the approval just given.
     void txtServeur_Edite();
     void cmdComptes_Click(int index);
     void cmdSupprimerURL_Click();
