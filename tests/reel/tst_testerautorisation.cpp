@@ -290,13 +290,13 @@ void TestTesterAutorisation::serveurEtranger()
     const QString jeton = m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"));
     const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, m_empreinte, jeton, QStringLiteral("localhost")), false);
     QVERIFY(ctx);
-    QCOMPARE(ctx->comptes().lblAutorisation->text(),
-             QStringLiteral("Ce serveur n'est pas celui de Essai : l'autorisation ne lui est jamais envoyée."));
     const qsizetype requetes = m_autorisation.requetes().size();
     QCOMPARE(tester(*ctx), QStringLiteral("Le compte <Essai> ne répond pas correctement :\r\nERREUR: le serveur "
                                           "localhost n'est pas celui de Essai"));
     QCOMPARE(m_autorisation.requetes().size(), requetes);
     QVERIFY(m_autorisation.jetonRafraichissementValide(jeton));
+    QCOMPARE(ctx->comptes().lblAutorisation->text(),
+             QStringLiteral("Ce serveur n'est pas celui de Essai : l'autorisation ne lui est jamais envoyée."));
 }
 
 // Another server in the box drops the approval just given, as it empties a saved password: back
