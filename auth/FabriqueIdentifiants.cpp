@@ -54,9 +54,10 @@ std::unique_ptr<SourceIdentifiants> FabriqueIdentifiants::creer(const Compte &co
     if (!fournisseur)
         return std::make_unique<SourceEnErreur>(JetonsOAuth2::TexteFournisseurSansAutorisation,
                                                 Identifiants::Echec::Reglage);
-    if (!fournisseur->hoteAutorise(compte.serveur))
-        return std::make_unique<SourceEnErreur>(texteServeurEtranger(compte.serveur.trimmed(), fournisseur->fournisseur),
-                                                Identifiants::Echec::Reglage);
+    if (!fournisseur->hoteAutorise(compte.serveur)) {
+        const QString texte = texteServeurEtranger(compte.serveur.trimmed(), fournisseur->fournisseur);
+        return std::make_unique<SourceEnErreur>(texte, Identifiants::Echec::Reglage);
+    }
     Trousseau *trousseau = trousseauUtilise();
     if (!trousseau && compte.jeton.isEmpty())
         return std::make_unique<SourceEnErreur>(TexteCompteNonConnecte, Identifiants::Echec::ApprobationPerdue);

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void certificatNonConfirme();
     void serveurEtranger();
     void autreServeurRetireLApprobation();
+    void autreServeurEnregistreSansApprobation_data();
+    void autreServeurEnregistreSansApprobation();
 
 private:
     // The account Essai on the suite's Dovecot, whose certificate the account file trusts.
@@ -321,6 +323,35 @@ void TestTesterAutorisation::autreServeurRetireLApprobation()
              QStringLiteral("Le compte <Essai> n'est pas encore connecté : appuyez sur « Se connecter… » pour "
                             "autoriser Vigipost chez Essai, puis testez-le."));
     QCOMPARE(m_autorisation.requetes().size(), requetes);
+}
+
+// A saved account moved to a server that is not the provider's keeps no approval: its refresh token
+// leaves the file or the keyring, instead of following the account to its new server.
+void TestTesterAutorisation::autreServeurEnregistreSansApprobation_data()
+{
+    QTest::addColumn<bool>("trousseau");
+    QTest::newRow("fichier") << false;
+    QTest::newRow("trousseau") << true;
+}
+
+void TestTesterAutorisation::autreServeurEnregistreSansApprobation()
+{
+    QFETCH(bool, trousseau);
+    const QString jeton = m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"));
+    const auto ctx = ouvrir(compteDovecot(trousseau ? QString() : jeton), trousseau);
+    QVERIFY(ctx);
+    if (trousseau)
+        ctx->env.trousseau.entrees.insert(CleJetonTrousseau(ctx->env.comptes.compte(QStringLiteral("Essai"))), jeton);
+    PageComptes &page = ctx->comptes();
+    saisir(page.txtComptes[PageComptes::Serveur], QStringLiteral("localhost"));
+    QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+    QTRY_COMPARE(ctx->env.dialogues.dernierTexte(), QStringLiteral("Le compte <Essai> a été modifié."));
+    const Compte essai = ctx->env.comptes.compte(QStringLiteral("Essai"));
+    QCOMPARE(QStringList({essai.serveur, essai.authentification, essai.fournisseur, essai.jeton}),
+             QStringList({"localhost", "OAUTH2", "essai", ""}));
+    QTRY_VERIFY(ctx->env.trousseau.entrees.isEmpty());
+    QCOMPARE(page.lblAutorisation->text(),
+             QStringLiteral("Ce serveur n'est pas celui de Essai : l'autorisation ne lui est jamais envoyée."));
 }
 
 QTEST_MAIN(TestTesterAutorisation)

@@ -63,15 +63,20 @@ void ConnexionParAutorisation::serveurEdite(const QString &serveur)
     afficherEtat();
 }
 
+bool ConnexionParAutorisation::serveurEtranger() const
+{
+    const QString serveur = m_serveur.txtServeur->text();
+    return active() && m_parametres && !serveur.trimmed().isEmpty() && !m_parametres->hoteAutorise(serveur);
+}
+
 void ConnexionParAutorisation::afficherEtat()
 {
-    const QString serveur = m_serveur.txtServeur->text().trimmed();
     if (!active())
         lblAutorisation->clear();
     else if (!m_parametres)
         lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_nomFournisseur
                                  + QStringLiteral(", absent de la table des fournisseurs."));
-    else if (!serveur.isEmpty() && !m_parametres->hoteAutorise(serveur))
+    else if (serveurEtranger())
         lblAutorisation->setText(QStringLiteral("Ce serveur n'est pas celui de ") + m_nomFournisseur
                                  + QStringLiteral(" : l'autorisation ne lui est jamais envoyée."));
     else if (!m_jeton.isEmpty())

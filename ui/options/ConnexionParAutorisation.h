@@ -44,6 +44,9 @@ public:
     // The server box now holds `serveur`: a server that is not one of the provider's drops the
     // approval just given, as it empties a saved password, and the line says so.
     void serveurEdite(const QString &serveur);
+    // The server box names a server that is not one of the provider's: the account saved keeps
+    // no approval, neither the one just given nor the one saved before.
+    bool serveurEtranger() const;
     // Gives the test of `compte` the refresh token to sign in with: the approval just given,
     // otherwise the one kept for the saved account `enregistre` while the boxes still name it
     // (empty when the keyring holds it). Before any approval, says so and gives false.
