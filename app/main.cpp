@@ -136,11 +136,7 @@ int main(int argc, char *argv[])
     FichierComptes comptes(Services::CheminApplication(dossiers.donnees) + QStringLiteral("config.ini"));
     Services services(plateforme, reglages, comptes);
     // The providers' files are read at each renewal: a corrected one counts without a restart.
-    JetonsOAuth2 jetons(comptes, [&dossiers](const QString &idFournisseur) -> std::optional<ParametresOAuth2> {
-        const auto fournisseur =
-            Fournisseurs::charger(dossiers.fournisseursLivres(), dossiers.fournisseursUtilisateur()).parId(idFournisseur);
-        return fournisseur ? fournisseur->oauth2 : std::nullopt;
-    });
+    JetonsOAuth2 jetons(comptes, Fournisseurs::autorisations(dossiers));
     services.setJetons(&jetons);
 
     const DossierExecution execution = DossierExecution::choisir(DossierExecution::Creation::Oui);

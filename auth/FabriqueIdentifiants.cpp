@@ -17,10 +17,18 @@ const QString FabriqueIdentifiants::TexteAutorisationIndisponible =
 const QString FabriqueIdentifiants::TexteCompteNonConnecte =
     QStringLiteral(" [ERREUR: compte pas encore connecté, utilisez « Se connecter… »]");
 
-FabriqueIdentifiants::FabriqueIdentifiants(const Reglages &reglages, Trousseau &trousseau, JetonsOAuth2 *jetons)
+QString FabriqueIdentifiants::texteServeurEtranger(const QString &serveur, const QString &fournisseur)
+{
+    return QStringLiteral(" [ERREUR: le serveur ") + serveur + QStringLiteral(" n'est pas celui de ") + fournisseur
+           + QStringLiteral("]");
+}
+
+FabriqueIdentifiants::FabriqueIdentifiants(const Reglages &reglages, Trousseau &trousseau, JetonsOAuth2 *jetons,
+                                           JetonsOAuth2::ParametresDe fournisseurs)
     : m_reglages(reglages)
     , m_trousseau(trousseau)
     , m_jetons(jetons)
+    , m_fournisseurs(std::move(fournisseurs))
 {
 }
 
@@ -39,6 +47,17 @@ std::unique_ptr<SourceIdentifiants> FabriqueIdentifiants::creer(const Compte &co
         return std::make_unique<SourceBureau>(compte);
     if (!m_jetons)
         return std::make_unique<SourceEnErreur>(TexteAutorisationIndisponible, Identifiants::Echec::Reglage);
+    // A provider's token opens the whole mailbox: it goes to that provider's servers only, and
+    // nothing is asked for another one.
+    const std::optional<ParametresOAuth2> fournisseur =
+        m_fournisseurs ? m_fournisseurs(compte.fournisseur) : std::nullopt;
+    if (!fournisseur)
+        return std::make_unique<SourceEnErreur>(JetonsOAuth2::TexteFournisseurSansAutorisation,
+                                                Identifiants::Echec::Reglage);
+    if (!fournisseur->hoteAutorise(compte.serveur)) {
+        const QString texte = texteServeurEtranger(compte.serveur.trimmed(), fournisseur->fournisseur);
+        return std::make_unique<SourceEnErreur>(texte, Identifiants::Echec::Reglage);
+    }
     Trousseau *trousseau = trousseauUtilise();
     if (!trousseau && compte.jeton.isEmpty())
         return std::make_unique<SourceEnErreur>(TexteCompteNonConnecte, Identifiants::Echec::ApprobationPerdue);

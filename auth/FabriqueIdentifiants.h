@@ -1,11 +1,11 @@
 #pragma once
 
+#include "auth/JetonsOAuth2.h"
 #include "auth/SourceIdentifiants.h"
 
 #include <memory>
 
 struct Compte;
-class JetonsOAuth2;
 class Reglages;
 class Trousseau;
 
@@ -19,10 +19,15 @@ public:
     static const QString TexteAuthentificationInconnue;
     static const QString TexteAutorisationIndisponible;
     static const QString TexteCompteNonConnecte;
+    // The line of an account whose server is not one of its provider's, which never gets the
+    // provider's token.
+    static QString texteServeurEtranger(const QString &serveur, const QString &fournisseur);
 
     // The keyring counts while the settings say the user keeps the secrets there; without a token
-    // memory, accounts that sign in by authorization get no connection.
-    FabriqueIdentifiants(const Reglages &reglages, Trousseau &trousseau, JetonsOAuth2 *jetons = nullptr);
+    // memory, accounts that sign in by authorization get no connection. `fournisseurs` gives a
+    // provider's settings, with the servers its tokens may go to: none, no server may.
+    FabriqueIdentifiants(const Reglages &reglages, Trousseau &trousseau, JetonsOAuth2 *jetons = nullptr,
+                         JetonsOAuth2::ParametresDe fournisseurs = {});
 
     // Never null: an account that cannot sign in gets a source that says why, before anything is
     // asked of a keyring or a service.
@@ -38,4 +43,5 @@ private:
     const Reglages &m_reglages;
     Trousseau &m_trousseau;
     JetonsOAuth2 *const m_jetons;
+    const JetonsOAuth2::ParametresDe m_fournisseurs;
 };

@@ -59,6 +59,14 @@ bool ParametresOAuth2::adresseAcceptee(const QUrl &adresse)
     return adresse.scheme() == QLatin1String("http") && !hote.isNull() && hote.isLoopback();
 }
 
+bool ParametresOAuth2::hoteAutorise(const QString &hote) const
+{
+    QString nom = hote.trimmed().toLower();
+    if (nom.endsWith(QLatin1Char('.')))
+        nom.chop(1);
+    return !nom.isEmpty() && hotes.contains(nom);
+}
+
 LectureOAuth2 ParametresOAuth2::lire(const QJsonValue &valeur, const QString &idFournisseur)
 {
     LectureOAuth2 lecture;

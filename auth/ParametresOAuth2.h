@@ -21,7 +21,14 @@ struct ParametresOAuth2
     QStringList porteesImap; // scopes.imap
     QStringList porteesPop3; // scopes.pop3
     QString source;          // where these settings were read
+    // The provider's name, for the messages, and the mail servers that may receive its tokens, in
+    // lower case: its entry's "hotes_autorises", or else its IMAP and POP3 servers.
+    QString fournisseur;
+    QStringList hotes;
 
+    // `hote` is one of `hotes`, whole (a neighbour in the same domain is another server), letter
+    // case, blanks around it and a final dot aside.
+    bool hoteAutorise(const QString &hote) const;
     // HTTPS, or plain HTTP to a loopback address (a local authorization server).
     static bool adresseAcceptee(const QUrl &adresse);
 

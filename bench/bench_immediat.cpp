@@ -209,10 +209,11 @@ int main(int argc, char *argv[])
     // The same mailbox signed in by authorization over STARTTLS: a token from the local
     // authorization server, which the Dovecot asks about each one.
     {
-        JetonsOAuth2 jetons(comptes, [&autorisation](const QString &) -> std::optional<ParametresOAuth2> {
+        const auto fournisseurs = [&autorisation](const QString &) -> std::optional<ParametresOAuth2> {
             return autorisation.parametres();
-        });
-        const FabriqueIdentifiants parAutorisation(reglages, trousseau, &jetons);
+        };
+        JetonsOAuth2 jetons(comptes, fournisseurs);
+        const FabriqueIdentifiants parAutorisation(reglages, trousseau, &jetons, fournisseurs);
         const QByteArray texte = ";Vigipost\r\n\r\n[Compte0]\r\nserveur=127.0.0.1\r\nutilisateur=vide\r\npasse=\r\nurl=\r\n"
                                  "verification=OUI\r\nsecurite=STARTTLS\r\nport="
                                  + QByteArray::number(portImap) + "\r\nprotocole=IMAP\r\nauthentification=OAUTH2\r\n"

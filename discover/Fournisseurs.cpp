@@ -2,6 +2,7 @@
 
 #include "discover/NomHote.h"
 #include "discover/ReglageTrouve.h"
+#include "plateforme/DossiersProgramme.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,10 +91,14 @@ bool lireServeur(const QJsonObject &entree, const QString &cle, const QString &o
     return true;
 }
 
-// The entry's authorization settings, when it has some. One that would send secrets in clear off
-// this machine is dropped with a message, and the entry stays.
+// The entry's authorization settings, when it has some, with the servers that may receive its
+// tokens. Settings that would send secrets in clear off this machine are dropped with a message,
+// and the entry stays.
 bool lireOAuth2(const QJsonObject &entree, const QString &ou, Fournisseur &fournisseur, QString &erreur)
 {
+    const auto hotes = nomsRequis(entree, QStringLiteral("hotes_autorises"), ou, true, erreur);
+    if (!hotes)
+        return false;
     const QJsonValue valeur = entree.value(QStringLiteral("oauth2"));
     if (valeur.isUndefined())
         return true;
@@ -107,6 +112,15 @@ bool lireOAuth2(const QJsonObject &entree, const QString &ou, Fournisseur &fourn
                                     + QStringLiteral(" : la connexion par autorisation est ignorée (") + lecture.refus
                                     + QStringLiteral(").");
     fournisseur.oauth2 = lecture.parametres;
+    if (!fournisseur.oauth2)
+        return true;
+    fournisseur.oauth2->fournisseur = fournisseur.nom;
+    fournisseur.oauth2->hotes = *hotes;
+    // Without a list, the servers the entry names for its users, and no other.
+    for (const auto &serveur : {fournisseur.imap, fournisseur.pop3}) {
+        if (hotes->isEmpty() && serveur)
+            fournisseur.oauth2->hotes.append(serveur->serveur);
+    }
     return true;
 }
 
@@ -222,6 +236,16 @@ Fournisseurs Fournisseurs::charger(const QString &fichierLivre, const QString &f
             liste.append(fournisseur);
     }
     return Fournisseurs(liste);
+}
+
+std::function<std::optional<ParametresOAuth2>(const QString &)>
+Fournisseurs::autorisations(const DossiersProgramme &dossiers)
+{
+    return [fichierLivre = dossiers.fournisseursLivres(), fichierUtilisateur = dossiers.fournisseursUtilisateur()](
+               const QString &idFournisseur) -> std::optional<ParametresOAuth2> {
+        const auto fournisseur = charger(fichierLivre, fichierUtilisateur).parId(idFournisseur);
+        return fournisseur ? fournisseur->oauth2 : std::nullopt;
+    };
 }
 
 std::optional<Fournisseur> Fournisseurs::pourDomaine(const QString &domaine) const

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+struct DossiersProgramme;
 struct ReglageTrouve;
 
 // How a provider's published settings reach one of its servers.
@@ -32,7 +34,8 @@ struct Fournisseur
     bool oauth2Seulement = false;
     std::optional<ServeurFournisseur> imap;
     std::optional<ServeurFournisseur> pop3;
-    // How the program signs in by authorization; nothing when the entry does not say.
+    // How the program signs in by authorization, and to which servers its tokens may go; nothing
+    // when the entry does not say.
     std::optional<ParametresOAuth2> oauth2;
 };
 
@@ -49,6 +52,10 @@ public:
     // The shipped file, then the user's; a missing user's file is no fault. The same path twice
     // (the portable layout keeps both beside the executable) is read once.
     static Fournisseurs charger(const QString &fichierLivre, const QString &fichierUtilisateur);
+    // A provider's authorization settings by its id, from the program's two files read again at
+    // each call, so that a corrected file counts without a restart; nothing when it has none.
+    static std::function<std::optional<ParametresOAuth2>(const QString &idFournisseur)>
+    autorisations(const DossiersProgramme &dossiers);
     // The entries of one file's text; nothing when it breaks the form, with the reason in `erreur`.
     static std::optional<QList<Fournisseur>> lire(const QByteArray &texte, QString &erreur);
 

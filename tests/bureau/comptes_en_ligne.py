@@ -12,7 +12,10 @@ first. The test adds accounts through the mock interface:
   DemanderAttention(id)        AttentionNeeded is true from now on;
   AccepterErreursCertificat(id) ImapAcceptSslErrors is true from now on;
   AbimerJeton(id)              GetAccessToken gives `secret` with a line break and SASL's
-                               separator inside from now on.
+                               separator inside from now on;
+  RetirerImap(id)              ImapSupported is false from now on;
+  AjouterMotDePasse(id)        the account also has PasswordBased, whose GetPassword("imap-password")
+                               gives "passe-en-plus".
 '''
 
 import dbus
@@ -72,12 +75,16 @@ def AjouterCompte(self, identifiant, fournisseur, adresse, hote, utilisateur, ss
                          'ret = (%r if getattr(self, "abime", False) else %r, 3600)'
                          % (str(secret) + '\r\n\x01', str(secret)))
     else:
-        compte.props[PASSE] = dbus.Dictionary({}, signature='sv')
-        compte.AddMethod(PASSE, 'GetPassword', 's', 's',
-                         'if args[0] != "imap-password":\n'
-                         '    raise dbus.exceptions.DBusException("Clé inconnue", name="org.freedesktop.Goa.Error.Failed")\n'
-                         'ret = %r' % str(secret))
+        ajouter_passe(compte, secret)
     return objet
+
+
+def ajouter_passe(compte, secret):
+    compte.props[PASSE] = dbus.Dictionary({}, signature='sv')
+    compte.AddMethod(PASSE, 'GetPassword', 's', 's',
+                     'if args[0] != "imap-password":\n'
+                     '    raise dbus.exceptions.DBusException("Clé inconnue", name="org.freedesktop.Goa.Error.Failed")\n'
+                     'ret = %r' % str(secret))
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
@@ -103,3 +110,13 @@ def AccepterErreursCertificat(self, identifiant):
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
 def AbimerJeton(self, identifiant):
     dbusmock.get_object(chemin(identifiant)).abime = True
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def RetirerImap(self, identifiant):
+    dbusmock.get_object(chemin(identifiant)).UpdateProperties(COURRIER, {'ImapSupported': dbus.Boolean(False)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def AjouterMotDePasse(self, identifiant):
+    ajouter_passe(dbusmock.get_object(chemin(identifiant)), 'passe-en-plus')

@@ -176,6 +176,11 @@ private Q_SLOTS:
         QTest::newRow("domaine invalide") << QByteArray(R"({"fournisseurs": [{"id": "un", "nom": "Un", "domaines": ["un exemple"]}]})")
                                           << "« domaines »";
         QTest::newRow("mx invalide") << fichierAvec(ServeurCorrect, R"("mx": "mx.un.exemple", )") << "« mx »";
+        QTest::newRow("hotes autorises en texte")
+            << fichierAvec(ServeurCorrect, R"("hotes_autorises": "imap.un.exemple", )") << "« hotes_autorises »";
+        QTest::newRow("hote autorise invalide")
+            << fichierAvec(ServeurCorrect, R"("hotes_autorises": ["imap.un.exemple", "*.un.exemple"], )")
+            << "« hotes_autorises »";
         QTest::newRow("oauth2 en texte") << fichierAvec(ServeurCorrect, R"("oauth2_seulement": "oui", )")
                                          << "« oauth2_seulement »";
         QTest::newRow("sans serveur") << QByteArray(R"({"fournisseurs": [{"id": "un", "nom": "Un", "domaines": ["un.exemple"]}]})")
@@ -300,6 +305,47 @@ private Q_SLOTS:
         QVERIFY2(fournisseurs, qPrintable(raison));
         QVERIFY(fournisseurs->first().imap);
         QCOMPARE(bool(fournisseurs->first().oauth2), garde);
+    }
+
+    // The servers that may receive a provider's tokens: its own IMAP and POP3 servers, or the
+    // entry's list, which replaces them; each named whole, letter case and a final dot aside.
+    void hotesAutorises_data()
+    {
+        QTest::addColumn<QByteArray>("autres");
+        QTest::addColumn<QString>("hote");
+        QTest::addColumn<bool>("autorise");
+        const QByteArray pop3 =
+            R"("pop3": {"serveur": "pop.un.exemple", "port": 995, "securite": "SSL", "utilisateur": "%EMAILADDRESS%"}, )";
+        const QByteArray liste = R"("hotes_autorises": ["mail.un.exemple", "127.0.0.1"], )";
+        QTest::newRow("serveur imap") << QByteArray() << "imap.un.exemple" << true;
+        QTest::newRow("serveur pop3") << pop3 << "pop.un.exemple" << true;
+        QTest::newRow("en majuscules") << QByteArray() << "IMAP.Un.Exemple" << true;
+        QTest::newRow("point final") << QByteArray() << "imap.un.exemple." << true;
+        QTest::newRow("blancs autour") << QByteArray() << " imap.un.exemple " << true;
+        QTest::newRow("vide") << QByteArray() << "" << false;
+        QTest::newRow("point seul") << QByteArray() << "." << false;
+        QTest::newRow("sous-domaine") << QByteArray() << "x.imap.un.exemple" << false;
+        QTest::newRow("prolonge") << QByteArray() << "imap.un.exemple.fr" << false;
+        QTest::newRow("voisin") << QByteArray() << "pop.un.exemple" << false;
+        QTest::newRow("sosie") << QByteArray() << "imap.un-exemple" << false;
+        QTest::newRow("deux points finals") << QByteArray() << "imap.un.exemple.." << false;
+        QTest::newRow("dans la liste") << liste << "MAIL.un.exemple." << true;
+        QTest::newRow("adresse de la liste") << liste << "127.0.0.1" << true;
+        QTest::newRow("imap hors de la liste") << liste << "imap.un.exemple" << false;
+        QTest::newRow("liste vide") << QByteArray(R"("hotes_autorises": [], )") << "imap.un.exemple" << true;
+    }
+
+    void hotesAutorises()
+    {
+        QFETCH(QByteArray, autres);
+        QFETCH(QString, hote);
+        QFETCH(bool, autorise);
+        QString raison;
+        const auto fournisseurs = Fournisseurs::lire(fichierAvec(ServeurCorrect, autres + avecOAuth2(OAuth2Local)), raison);
+        QVERIFY2(fournisseurs, qPrintable(raison));
+        const ParametresOAuth2 oauth2 = *fournisseurs->first().oauth2;
+        QCOMPARE(oauth2.fournisseur, QStringLiteral("Un"));
+        QCOMPARE(oauth2.hoteAutorise(hote), autorise);
     }
 
     // A local authorization server, as a test or an organisation declares it, read whole.

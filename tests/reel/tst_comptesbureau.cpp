@@ -142,6 +142,12 @@ void TestComptesBureau::identifiants_data()
                                      << QStringLiteral(" [ERREUR: réponse incorrecte des comptes du bureau]");
     QTest::newRow("attention demandée") << Imap << "DemanderAttention" << "" << "" << int(Genre::Erreur)
                                         << QStringLiteral(" [ERREUR: compte du bureau à reconnecter]");
+    // Mail without IMAP is nothing this program can check.
+    QTest::newRow("sans IMAP") << Imap << "RetirerImap" << "" << "" << int(Genre::Erreur)
+                               << QStringLiteral(" [ERREUR: compte du bureau introuvable]");
+    // An account that offers a password too signs in with its token.
+    QTest::newRow("jeton et mot de passe") << Google << "AjouterMotDePasse" << "" << "" << int(Genre::JetonAcces)
+                                           << "ya29.jeton-d-essai";
     // The desktop's credentials go to the server and user it names, never to others.
     QTest::newRow("autre serveur") << Imap << "" << "imap.ailleurs.fr" << "" << int(Genre::Erreur)
                                    << QStringLiteral(" [ERREUR: compte du bureau introuvable]");

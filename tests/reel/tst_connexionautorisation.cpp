@@ -21,12 +21,14 @@ const QString Refresh = QStringLiteral("refresh_token");
 const QString Pop3Compte = QStringLiteral(" [3 messages reçus]");
 const QString ImapCompte = QStringLiteral(" [2 messages non lus]");
 
-// The provider "essai" of a providers file pointing at the test's authorization server.
+// The provider "essai" of a providers file pointing at the test's authorization server, whose
+// tokens may go to this machine's 127.0.0.1 only.
 std::optional<ParametresOAuth2> parametresDe(const ServeurAutorisationTest &serveur)
 {
     QString erreur;
     const auto fournisseurs = Fournisseurs::lire(
         R"({"fournisseurs": [{"id": "essai", "nom": "Essai", "domaines": ["essai.exemple"], )"
+        R"("hotes_autorises": ["127.0.0.1"], )"
         R"("imap": {"serveur": "imap.essai.exemple", "port": 993, "securite": "SSL", "utilisateur": "%EMAILLOCALPART%"}, )"
         R"("oauth2": )" + serveur.objetFournisseur() + "}]}",
         erreur);
@@ -87,7 +89,7 @@ private:
     QList<QSslCertificate> m_autorite;
     std::unique_ptr<EnvironnementTest> m_env;
     std::unique_ptr<JetonsOAuth2> m_jetons;
-    // The providers the renewals see; the test server's by default.
+    // The providers the renewals and the checks see; the test server's by default.
     std::function<std::optional<ParametresOAuth2>(const QString &)> m_parametres;
     bool m_avecTrousseau = false;
 };
@@ -152,7 +154,7 @@ QString TestConnexionAutorisation::ecrireCompte(const QString &protocole, const 
 QString TestConnexionAutorisation::verifier(quint16 port, int delai)
 {
     m_env->reglages.ecrire(CleReglage::Trousseau, m_avecTrousseau ? QStringLiteral("1") : QStringLiteral("0"));
-    const FabriqueIdentifiants identifiants(m_env->reglages, m_env->trousseau, m_jetons.get());
+    const FabriqueIdentifiants identifiants(m_env->reglages, m_env->trousseau, m_jetons.get(), m_parametres);
     DialogueCompte dialogue(identifiants);
     dialogue.setAutorites(m_autorite);
     dialogue.setPort(port);
@@ -383,20 +385,28 @@ void TestConnexionAutorisation::rienEnClair()
     QVERIFY(fichiers.contains("jeton=" + dernier.toLatin1()));
 }
 
-// Accounts that get no connection, and never ask the authorization service for a token.
+// Accounts that get no connection, never ask the authorization service for a token and never
+// read their refresh token.
 void TestConnexionAutorisation::sansConnexion_data()
 {
     QTest::addColumn<QString>("cles");
     QTest::addColumn<bool>("sansParametres");
+    QTest::addColumn<bool>("dansLeTrousseau");
     QTest::addColumn<QString>("texte");
-    QTest::newRow("authentification inconnue") << "authentification=KERBEROS" << false
+    // The provider's token goes to the hosts its entry allows, by name: this machine under
+    // another name is another server.
+    QTest::newRow("serveur d'un autre") << "serveur=localhost" << false << false
+                                        << " [ERREUR: le serveur localhost n'est pas celui de Essai]";
+    QTest::newRow("serveur d'un autre, jeton au trousseau")
+        << "serveur=localhost" << false << true << " [ERREUR: le serveur localhost n'est pas celui de Essai]";
+    QTest::newRow("authentification inconnue") << "authentification=KERBEROS" << false << false
                                                << " [ERREUR: authentification inconnue]";
-    QTest::newRow("jeton en clair") << "securite=AUCUNE" << false << " [ERREUR: réglage de sécurité ou port incorrect]";
-    QTest::newRow("fournisseur inconnu") << "fournisseur=autre" << false
+    QTest::newRow("jeton en clair") << "securite=AUCUNE" << false << false << " [ERREUR: réglage de sécurité ou port incorrect]";
+    QTest::newRow("fournisseur inconnu") << "fournisseur=autre" << false << false
                                          << " [ERREUR: fournisseur sans connexion par autorisation]";
-    QTest::newRow("sans identifiant d'application") << "" << true
+    QTest::newRow("sans identifiant d'application") << "" << true << false
                                                     << " [ERREUR: pas d'identifiant d'application pour ce fournisseur]";
-    QTest::newRow("jamais connecté") << "jeton=" << false
+    QTest::newRow("jamais connecté") << "jeton=" << false << false
                                      << " [ERREUR: compte pas encore connecté, utilisez « Se connecter… »]";
 }
 
@@ -404,6 +414,7 @@ void TestConnexionAutorisation::sansConnexion()
 {
     QFETCH(QString, cles);
     QFETCH(bool, sansParametres);
+    QFETCH(bool, dansLeTrousseau);
     QFETCH(QString, texte);
     if (sansParametres) {
         m_parametres = [this](const QString &) {
@@ -412,12 +423,14 @@ void TestConnexionAutorisation::sansConnexion()
             return parametres;
         };
     }
-    ecrireCompte(QStringLiteral("POP3"), QStringLiteral("STARTTLS"), cles);
+    ecrireCompte(QStringLiteral("POP3"), QStringLiteral("STARTTLS"), cles, dansLeTrousseau);
+    m_env->trousseau.journal.clear();
     const qsizetype requetes = m_autorisation.requetes().size();
     RelaisCapture relais(m_dovecot.port);
     QCOMPARE(verifier(relais.port()), texte);
     QCOMPARE(m_autorisation.requetes().size(), requetes);
     QCOMPARE(relais.nombreConnexions(), 0);
+    QCOMPARE(m_env->trousseau.journal, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestConnexionAutorisation)

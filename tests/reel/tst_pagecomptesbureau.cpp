@@ -1,6 +1,7 @@
 #include "tests/support/ContexteOptions.h"
 
 #include "store/CleTrousseau.h"
+#include "store/ConnexionCompte.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/ServiceBureauTest.h"
 #include "tests/support/SessionTrousseau.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QtTest>
 
 using namespace Options;
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void comptesRefuses_data();
     void comptesRefuses();
     void autreServeurQuitteLeCompteDuBureau();
+    void compteDuBureauEnClairRefuse();
     void compteDuBureauRemplaceParUnCompteAPasse();
     void compteDuTrousseauDevenuCompteDuBureau();
     void compteAutoriseDevenuCompteDuBureau();
@@ -191,12 +194,29 @@ void TestPageComptesBureau::ajouterPuisTester()
     // Shown again from the file: still the desktop's.
     QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
 
-    // Dovecot's authority is not the system's: its certificate is trusted once, as the page offers.
+    // Dovecot's authority is not the system's, and the desktop's secret is never sent on the
+    // user's word about a certificate: the test says the certificate is refused, asking nothing.
     saisir(page.txtPort, QString::number(m_dovecot.portImap));
     ctx.env.dialogues.reponses.enqueue(true);
-    const int avant = int(ctx.env.dialogues.messages.size());
+    int avant = int(ctx.env.dialogues.messages.size());
     cliquer(page.cmdTester);
-    QTRY_COMPARE(int(ctx.env.dialogues.messages.size()), avant + 2);
+    QTRY_VERIFY(page.cmdTester->isEnabled() && ctx.env.dialogues.messages.size() > avant);
+    QCOMPARE(int(ctx.env.dialogues.messages.size()), avant + 1);
+    QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <trois@exemple.fr> ne répond pas "
+                                                              "correctement :\r\nERREUR: certificat du serveur refusé"));
+    QCOMPARE(ctx.env.dialogues.messages.last().icone, Dialogues::Icone::Avertissement);
+    QCOMPARE(ctx.env.comptes.LireIni(QStringLiteral("trois@exemple.fr"), CleCompte::Empreinte), QString());
+
+    // A fingerprint that the account file holds counts, as for any account.
+    const QSslCertificate certificat = QSslCertificate::fromPath(m_dovecot.chemin(QStringLiteral("tls/local.pem"))).value(0);
+    QVERIFY(!certificat.isNull());
+    QVERIFY(ctx.env.comptes.EcrireIni(QStringLiteral("trois@exemple.fr"), CleCompte::Empreinte,
+                                      ConnexionCompte::texteEmpreinte(certificat.digest(QCryptographicHash::Sha256))));
+    page.selectionner(page.lstComptes->currentRow());
+    saisir(page.txtPort, QString::number(m_dovecot.portImap));
+    avant = int(ctx.env.dialogues.messages.size());
+    cliquer(page.cmdTester);
+    QTRY_COMPARE(int(ctx.env.dialogues.messages.size()), avant + 1);
     QCOMPARE(ctx.env.dialogues.dernierTexte(), QStringLiteral("Le compte <trois@exemple.fr> répond : 2 messages non lus."));
     QCOMPARE(m_service->nombreAppels(Imap, QStringLiteral("GetPassword")), 2);
 
@@ -268,6 +288,36 @@ void TestPageComptesBureau::autreServeurQuitteLeCompteDuBureau()
     QCOMPARE(QStringList({ajoute.passe, ajoute.authentification, ajoute.fournisseur}),
              QStringList({"passe-quatre", "", ""}));
     QVERIFY(!ctx.env.lireComptes().contains("authentification"));
+}
+
+// A desktop account set to a clear connection is neither saved nor tested: no question about a
+// password in clear (it has none, and would fail at every check), a message, and every box stays.
+void TestPageComptesBureau::compteDuBureauEnClairRefuse()
+{
+    Contexte ctx;
+    QVERIFY(ctx.ouvrir());
+    PageComptes &page = ctx.comptes();
+    page.selectionner(-1);
+    choisir(page, 0);
+    page.cboSecurite->setCurrentIndex(page.cboSecurite->findText(QStringLiteral("Aucune")));
+    const QStringList saisie = connexion(page);
+    const Ecrits ecrits = ctx.ecrits();
+    for (QPushButton *bouton : {page.cmdComptes[PageComptes::Ajouter], page.cmdTester}) {
+        ctx.env.dialogues.reponses.enqueue(true);
+        const qsizetype avant = ctx.env.dialogues.messages.size();
+        cliquer(bouton);
+        QCOMPARE(ctx.env.dialogues.messages.size(), avant + 1);
+        QCOMPARE(ctx.env.dialogues.dernierTexte(),
+                 QStringLiteral("Un compte du bureau doit choisir SSL/TLS ou STARTTLS : ses identifiants ne "
+                                "circulent jamais en clair."));
+        ctx.env.dialogues.reponses.clear();
+        QCOMPARE(connexion(page), saisie);
+        QCOMPARE(page.txtComptes[PageComptes::Nom]->text(), QStringLiteral("trois@exemple.fr"));
+        QVERIFY(!page.txtComptes[PageComptes::Passe]->isEnabled());
+        QCOMPARE(ctx.focus(), page.cboSecurite);
+        QCOMPARE(m_service->nombreAppels(Imap, QStringLiteral("GetPassword")), 0);
+    }
+    VERIFIER_RIEN_ECRIT(ctx, ecrits);
 }
 
 // A desktop account modified into a password account, or removed and added again under its name

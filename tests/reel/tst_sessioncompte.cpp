@@ -53,6 +53,7 @@ private:
     std::unique_ptr<EnvironnementTest> m_env;
     std::unique_ptr<FabriqueIdentifiants> m_identifiants;
     std::unique_ptr<ServeurAutorisationTest> m_autorisation;
+    JetonsOAuth2::ParametresDe m_fournisseurs;
     std::unique_ptr<JetonsOAuth2> m_jetons;
     std::unique_ptr<ServiceBureauTest> m_bureau;
 };
@@ -124,11 +125,12 @@ void TestSessionCompte::init()
 {
     m_env = std::make_unique<EnvironnementTest>();
     m_autorisation = std::make_unique<ServeurAutorisationTest>();
-    m_jetons = std::make_unique<JetonsOAuth2>(m_env->comptes, [this](const QString &id) -> std::optional<ParametresOAuth2> {
+    m_fournisseurs = [this](const QString &id) -> std::optional<ParametresOAuth2> {
         if (id != QLatin1String("essai"))
             return std::nullopt;
         return m_autorisation->parametres();
-    });
+    };
+    m_jetons = std::make_unique<JetonsOAuth2>(m_env->comptes, m_fournisseurs);
 }
 
 void TestSessionCompte::cleanup()
@@ -164,7 +166,7 @@ Compte TestSessionCompte::ecrireCompte(const QString &source, const QString &pro
 
 std::unique_ptr<FabriqueIdentifiants> TestSessionCompte::fabrique()
 {
-    return std::make_unique<FabriqueIdentifiants>(m_env->reglages, m_env->trousseau, m_jetons.get());
+    return std::make_unique<FabriqueIdentifiants>(m_env->reglages, m_env->trousseau, m_jetons.get(), m_fournisseurs);
 }
 
 std::unique_ptr<SurveillanceImmediate> TestSessionCompte::ouvrir(const Compte &compte, ServeurPop3Scripte &serveur,

@@ -5,6 +5,7 @@
 #include "check/Planificateur.h"
 #include "discover/Fournisseurs.h"
 #include "store/CleTrousseau.h"
+#include "store/ConnexionCompte.h"
 #include "tests/support/DovecotTest.h"
 #include "tests/support/ServeurAutorisationTest.h"
 #include "ui/options/DialogueAutorisation.h"
@@ -12,9 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QtTest>
 
 using namespace Options;
@@ -24,15 +28,17 @@ namespace {
 const QString Refresh = QStringLiteral("refresh_token");
 const QString Reponse = QStringLiteral("Le compte <Essai> répond : 2 messages non lus.");
 
-// The account Essai of user "trois" on the suite's Dovecot, signing in by authorization at the
-// provider "essai"; `jeton` is its refresh token in the file, when there is one there.
-QByteArray compteEssai(quint16 port, const QString &jeton)
+// The account Essai of user "trois" on `serveur` (the suite's Dovecot), signing in by
+// authorization at the provider "essai", which trusts the certificate of fingerprint `empreinte`;
+// `jeton` is its refresh token in the file, when there is one there.
+QByteArray compteEssai(quint16 port, const QString &empreinte, const QString &jeton,
+                       const QString &serveur = QStringLiteral("127.0.0.1"))
 {
-    return enCrLf(QStringLiteral("[Essai]\nserveur=127.0.0.1\nutilisateur=trois\npasse=\nurl=\nverification=OUI\n"
-                                 "securite=SSL\nport=%1\nempreinte=\nprotocole=IMAP\nauthentification=OAUTH2\n"
-                                 "fournisseur=essai\njeton=%2\n")
+    return enCrLf(QStringLiteral("[Essai]\nserveur=%4\nutilisateur=trois\npasse=\nurl=\nverification=OUI\n"
+                                 "securite=SSL\nport=%1\nempreinte=%2\nprotocole=IMAP\nauthentification=OAUTH2\n"
+                                 "fournisseur=essai\njeton=%3\n")
                       .arg(port)
-                      .arg(jeton)
+                      .arg(empreinte, jeton, serveur)
                       .toLatin1());
 }
 
@@ -70,12 +76,19 @@ private Q_SLOTS:
     void approbationTesteePuisEnregistree();
     void compteEnregistre_data();
     void compteEnregistre();
+    void certificatNonConfirme();
+    void serveurEtranger();
+    void autreServeurRetireLApprobation();
+    void autreServeurEnregistreSansApprobation_data();
+    void autreServeurEnregistreSansApprobation();
 
 private:
+    // The account Essai on the suite's Dovecot, whose certificate the account file trusts.
+    QByteArray compteDovecot(const QString &jeton) const;
     // The options window over `comptes`, with the program's token memory reading the providers
     // file of the window's folder, the keyring or the file keeping the tokens.
     std::unique_ptr<Contexte> ouvrir(const QByteArray &comptes, bool trousseau);
-    // Presses Tester and answers yes to trusting Dovecot's certificate: the last message.
+    // Presses Tester: the last message, once the test has ended.
     QString tester(Contexte &ctx);
     // Approves Vigipost from the page by the device grant, as user "trois".
     bool approuver(PageComptes &page);
@@ -83,6 +96,8 @@ private:
     ServeurAutorisationTest m_autorisation;
     DovecotTest m_dovecot;
     std::unique_ptr<JetonsOAuth2> m_jetons;
+    // Dovecot's certificate, of an authority that is not the system's.
+    QString m_empreinte;
 };
 
 void TestTesterAutorisation::initTestCase()
@@ -93,6 +108,15 @@ void TestTesterAutorisation::initTestCase()
     if (code == 77)
         QSKIP(qPrintable(sortie.trimmed()));
     QVERIFY2(code == 0, qPrintable(sortie));
+    const QSslCertificate certificat =
+        QSslCertificate::fromPath(m_dovecot.chemin(QStringLiteral("tls/local.pem"))).value(0);
+    QVERIFY(!certificat.isNull());
+    m_empreinte = ConnexionCompte::texteEmpreinte(certificat.digest(QCryptographicHash::Sha256));
+}
+
+QByteArray TestTesterAutorisation::compteDovecot(const QString &jeton) const
+{
+    return compteEssai(m_dovecot.portImaps, m_empreinte, jeton);
 }
 
 void TestTesterAutorisation::cleanupTestCase()
@@ -118,10 +142,7 @@ std::unique_ptr<Contexte> TestTesterAutorisation::ouvrir(const QByteArray &compt
     if (!sortie.open(QIODevice::WriteOnly) || sortie.write(fichierFournisseurs(m_autorisation)) < 0)
         return nullptr;
     sortie.close();
-    m_jetons = std::make_unique<JetonsOAuth2>(ctx->env.comptes, [fichier](const QString &id) {
-        const auto fournisseur = Fournisseurs::charger(fichier, fichier).parId(id);
-        return fournisseur ? fournisseur->oauth2 : std::nullopt;
-    });
+    m_jetons = std::make_unique<JetonsOAuth2>(ctx->env.comptes, Fournisseurs::autorisations(ctx->env.dossiers));
     ctx->services.setJetons(m_jetons.get());
     // Made again over the services that now hold the tokens, as the program makes it.
     ctx->fenetre = std::make_unique<frmMail>(ctx->services);
@@ -134,8 +155,6 @@ std::unique_ptr<Contexte> TestTesterAutorisation::ouvrir(const QByteArray &compt
 
 QString TestTesterAutorisation::tester(Contexte &ctx)
 {
-    // Dovecot's authority is not the system's: its certificate is trusted once, as the page offers.
-    ctx.env.dialogues.reponses.enqueue(true);
     const qsizetype avant = ctx.env.dialogues.messages.size();
     QTest::mouseClick(ctx.comptes().cmdTester, Qt::LeftButton);
     if (!QTest::qWaitFor([&ctx, avant] { return ctx.env.dialogues.messages.size() > avant
@@ -161,7 +180,7 @@ bool TestTesterAutorisation::approuver(PageComptes &page)
 // request leaves for the provider or the server.
 void TestTesterAutorisation::avantApprobation()
 {
-    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, QString()), false);
+    const auto ctx = ouvrir(compteDovecot(QString()), false);
     QVERIFY(ctx);
     const qsizetype requetes = m_autorisation.requetes().size();
     QVERIFY(ctx->comptes().cmdTester->isEnabled());
@@ -186,15 +205,14 @@ void TestTesterAutorisation::approbationTesteePuisEnregistree_data()
 void TestTesterAutorisation::approbationTesteePuisEnregistree()
 {
     QFETCH(bool, trousseau);
-    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, QString()), trousseau);
+    const auto ctx = ouvrir(compteDovecot(QString()), trousseau);
     QVERIFY(ctx);
     PageComptes &page = ctx->comptes();
     QVERIFY(approuver(page));
     const QString approuve = m_autorisation.dernierJetonRafraichissement();
-    // Renewed once for the certificate's question and once for the test trusting it: two rotations.
     const int renouvellements = m_autorisation.nombreDemandes(Refresh);
     QCOMPARE(tester(*ctx), Reponse);
-    QCOMPARE(m_autorisation.nombreDemandes(Refresh), renouvellements + 2);
+    QCOMPARE(m_autorisation.nombreDemandes(Refresh), renouvellements + 1);
     QVERIFY(!m_autorisation.jetonRafraichissementValide(approuve));
     // The test itself keeps no token.
     QCOMPARE(ctx->env.comptes.LireIni(QStringLiteral("Essai"), CleCompte::Jeton), QString());
@@ -225,7 +243,7 @@ void TestTesterAutorisation::compteEnregistre()
 {
     QFETCH(bool, trousseau);
     const QString jeton = m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"));
-    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, trousseau ? QString() : jeton), trousseau);
+    const auto ctx = ouvrir(compteDovecot(trousseau ? QString() : jeton), trousseau);
     QVERIFY(ctx);
     const QString cle = CleJetonTrousseau(ctx->env.comptes.compte(QStringLiteral("Essai")));
     if (trousseau)
@@ -249,6 +267,91 @@ void TestTesterAutorisation::compteEnregistre()
     QCOMPARE(lignes.size(), 1);
     QCOMPARE(lignes.constFirst().constFirst().toString(), QStringLiteral("Essai [2 messages non lus]"));
     QVERIFY(m_autorisation.jetonRafraichissementValide(garde()));
+}
+
+// A certificate that neither the system nor the account file trusts: the provider's token is
+// never sent on the user's word about it, so the test reports the refusal and asks nothing.
+void TestTesterAutorisation::certificatNonConfirme()
+{
+    const QString jeton = m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"));
+    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, QString(), jeton), false);
+    QVERIFY(ctx);
+    ctx->env.dialogues.reponses.enqueue(true);
+    const qsizetype avant = ctx->env.dialogues.messages.size();
+    QCOMPARE(tester(*ctx), QStringLiteral("Le compte <Essai> ne répond pas correctement :\r\nERREUR: certificat du "
+                                          "serveur refusé"));
+    QCOMPARE(ctx->env.dialogues.messages.size(), avant + 1);
+    QCOMPARE(ctx->env.dialogues.messages.last().icone, Dialogues::Icone::Avertissement);
+    QCOMPARE(ctx->env.comptes.LireIni(QStringLiteral("Essai"), CleCompte::Empreinte), QString());
+}
+
+// A saved account whose server is not one of its provider's: the test says so, and nothing is
+// asked of the provider, let alone sent to that server.
+void TestTesterAutorisation::serveurEtranger()
+{
+    const QString jeton = m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"));
+    const auto ctx = ouvrir(compteEssai(m_dovecot.portImaps, m_empreinte, jeton, QStringLiteral("localhost")), false);
+    QVERIFY(ctx);
+    const qsizetype requetes = m_autorisation.requetes().size();
+    QCOMPARE(tester(*ctx), QStringLiteral("Le compte <Essai> ne répond pas correctement :\r\nERREUR: le serveur "
+                                          "localhost n'est pas celui de Essai"));
+    QCOMPARE(m_autorisation.requetes().size(), requetes);
+    QVERIFY(m_autorisation.jetonRafraichissementValide(jeton));
+    QCOMPARE(ctx->comptes().lblAutorisation->text(),
+             QStringLiteral("Ce serveur n'est pas celui de Essai : l'autorisation ne lui est jamais envoyée."));
+}
+
+// Another server in the box drops the approval just given, as it empties a saved password: back
+// on the provider's server, the account must be approved again before it is tested.
+void TestTesterAutorisation::autreServeurRetireLApprobation()
+{
+    const auto ctx = ouvrir(compteDovecot(QString()), false);
+    QVERIFY(ctx);
+    PageComptes &page = ctx->comptes();
+    QVERIFY(approuver(page));
+    QCOMPARE(page.lblAutorisation->text(),
+             QStringLiteral("Vigipost est autorisé chez Essai : enregistrez le compte (Ajouter ou Modifier)."));
+    QLineEdit *serveur = page.txtComptes[PageComptes::Serveur];
+    saisir(serveur, QStringLiteral("localhost"));
+    QCOMPARE(page.lblAutorisation->text(),
+             QStringLiteral("Ce serveur n'est pas celui de Essai : l'autorisation ne lui est jamais envoyée."));
+    saisir(serveur, QStringLiteral("127.0.0.1"));
+    QCOMPARE(page.lblAutorisation->text(), QStringLiteral("Connexion par autorisation chez Essai."));
+    const qsizetype requetes = m_autorisation.requetes().size();
+    QTest::mouseClick(page.cmdTester, Qt::LeftButton);
+    QCOMPARE(ctx->env.dialogues.dernierTexte(),
+             QStringLiteral("Le compte <Essai> n'est pas encore connecté : appuyez sur « Se connecter… » pour "
+                            "autoriser Vigipost chez Essai, puis testez-le."));
+    QCOMPARE(m_autorisation.requetes().size(), requetes);
+}
+
+// A saved account moved to a server that is not the provider's keeps no approval: its refresh token
+// leaves the file or the keyring, instead of following the account to its new server.
+void TestTesterAutorisation::autreServeurEnregistreSansApprobation_data()
+{
+    QTest::addColumn<bool>("trousseau");
+    QTest::newRow("fichier") << false;
+    QTest::newRow("trousseau") << true;
+}
+
+void TestTesterAutorisation::autreServeurEnregistreSansApprobation()
+{
+    QFETCH(bool, trousseau);
+    const QString jeton = m_autorisation.creerJetonRafraichissement(QStringLiteral("trois"));
+    const auto ctx = ouvrir(compteDovecot(trousseau ? QString() : jeton), trousseau);
+    QVERIFY(ctx);
+    if (trousseau)
+        ctx->env.trousseau.entrees.insert(CleJetonTrousseau(ctx->env.comptes.compte(QStringLiteral("Essai"))), jeton);
+    PageComptes &page = ctx->comptes();
+    saisir(page.txtComptes[PageComptes::Serveur], QStringLiteral("localhost"));
+    QTest::mouseClick(page.cmdComptes[PageComptes::Modifier], Qt::LeftButton);
+    QTRY_COMPARE(ctx->env.dialogues.dernierTexte(), QStringLiteral("Le compte <Essai> a été modifié."));
+    const Compte essai = ctx->env.comptes.compte(QStringLiteral("Essai"));
+    QCOMPARE(QStringList({essai.serveur, essai.authentification, essai.fournisseur, essai.jeton}),
+             QStringList({"localhost", "OAUTH2", "essai", ""}));
+    QTRY_VERIFY(ctx->env.trousseau.entrees.isEmpty());
+    QCOMPARE(page.lblAutorisation->text(),
+             QStringLiteral("Ce serveur n'est pas celui de Essai : l'autorisation ne lui est jamais envoyée."));
 }
 
 QTEST_MAIN(TestTesterAutorisation)

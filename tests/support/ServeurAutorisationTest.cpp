@@ -101,8 +101,12 @@ QByteArray ServeurAutorisationTest::objetFournisseur() const
 
 ParametresOAuth2 ServeurAutorisationTest::parametres() const
 {
-    return ParametresOAuth2::lire(QJsonDocument::fromJson(objetFournisseur()).object(), QStringLiteral("essai"))
-        .parametres.value_or(ParametresOAuth2());
+    ParametresOAuth2 parametres =
+        ParametresOAuth2::lire(QJsonDocument::fromJson(objetFournisseur()).object(), QStringLiteral("essai"))
+            .parametres.value_or(ParametresOAuth2());
+    parametres.fournisseur = QStringLiteral("Essai");
+    parametres.hotes = {QStringLiteral("127.0.0.1")};
+    return parametres;
 }
 
 QString ServeurAutorisationTest::creerJetonRafraichissement(const QString &utilisateur)

@@ -46,7 +46,8 @@ public:
     void setChiffrement(const QSslConfiguration &configuration) { m_serveur.chiffrement = configuration; }
     // The "oauth2" object of a providers file entry pointing at this server.
     QByteArray objetFournisseur() const;
-    // The same settings as the program reads them from that entry.
+    // The same settings as the program reads them from that entry, for the provider "Essai"
+    // whose mail server is this machine's 127.0.0.1.
     ParametresOAuth2 parametres() const;
 
     // The client id the server knows; any other gets invalid_client.

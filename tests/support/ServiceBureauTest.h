@@ -34,8 +34,8 @@ public:
                           const QString &secret, const QString &hote = QStringLiteral("127.0.0.1"));
     // The desktop's IMAP password account of Dovecot's user "trois", over STARTTLS on 127.0.0.1.
     QString ajouterCompteTrois(const QString &identifiant);
-    // RetirerCompte, RefuserIdentifiants, DemanderAttention, AccepterErreursCertificat, AbimerJeton:
-    // true once done.
+    // RetirerCompte, RefuserIdentifiants, DemanderAttention, AccepterErreursCertificat, AbimerJeton,
+    // RetirerImap, AjouterMotDePasse: true once done.
     bool appeler(const QString &methode, const QString &identifiant);
     // How many times the account was asked this method; -1 when the mock could not say.
     int nombreAppels(const QString &identifiant, const QString &methode);

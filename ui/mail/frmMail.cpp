@@ -1,6 +1,7 @@
 #include "ui/mail/frmMail.h"
 
 #include "check/DialogueCompte.h"
+#include "discover/Fournisseurs.h"
 #include "plateforme/ConnexionInternet.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/EtiquetteCliquable.h"
@@ -94,7 +95,8 @@ frmMail::frmMail(Services &services, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                           | Qt::X11BypassWindowManagerHint)
     , m_services(services)
-    , m_identifiants(services.reglages(), services.trousseau(), services.jetons())
+    , m_identifiants(services.reglages(), services.trousseau(), services.jetons(),
+                     Fournisseurs::autorisations(services.dossiers()))
     , m_planificateur(services.connexion(), services.comptes(), services.reglages(), m_identifiants)
     , m_glissement(Largeur)
     , Timer1(this)

@@ -12,6 +12,7 @@
 #include "ui/options/ZoneServeur.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -52,14 +53,38 @@ void ConnexionParAutorisation::choisir(const std::optional<Fournisseur> &fournis
         m_parametres = fournisseur->oauth2;
     }
     cmdConnecter->setEnabled(m_parametres.has_value());
+    afficherEtat();
+}
+
+void ConnexionParAutorisation::serveurEdite(const QString &serveur)
+{
+    if (m_parametres && !m_parametres->hoteAutorise(serveur))
+        m_jeton.clear();
+    afficherEtat();
+}
+
+bool ConnexionParAutorisation::serveurEtranger() const
+{
+    const QString serveur = m_serveur.txtServeur->text();
+    return active() && m_parametres && !serveur.trimmed().isEmpty() && !m_parametres->hoteAutorise(serveur);
+}
+
+void ConnexionParAutorisation::afficherEtat()
+{
     if (!active())
         lblAutorisation->clear();
-    else if (m_parametres)
-        lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_nomFournisseur
-                                 + QStringLiteral("."));
-    else
+    else if (!m_parametres)
         lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_nomFournisseur
                                  + QStringLiteral(", absent de la table des fournisseurs."));
+    else if (serveurEtranger())
+        lblAutorisation->setText(QStringLiteral("Ce serveur n'est pas celui de ") + m_nomFournisseur
+                                 + QStringLiteral(" : l'autorisation ne lui est jamais envoyée."));
+    else if (!m_jeton.isEmpty())
+        lblAutorisation->setText(QStringLiteral("Vigipost est autorisé chez ") + m_nomFournisseur
+                                 + QStringLiteral(" : enregistrez le compte (Ajouter ou Modifier)."));
+    else
+        lblAutorisation->setText(QStringLiteral("Connexion par autorisation chez ") + m_nomFournisseur
+                                 + QStringLiteral("."));
 }
 
 std::optional<Fournisseur> ConnexionParAutorisation::fournisseurDe(const Compte &compte) const
@@ -99,8 +124,7 @@ void ConnexionParAutorisation::cmdConnecter_Click()
 void ConnexionParAutorisation::approbationRecue(const QString &jeton)
 {
     m_jeton = jeton;
-    lblAutorisation->setText(QStringLiteral("Vigipost est autorisé chez ") + m_nomFournisseur
-                             + QStringLiteral(" : enregistrez le compte (Ajouter ou Modifier)."));
+    afficherEtat();
 }
 
 bool ConnexionParAutorisation::preparerEssai(Compte &compte, const std::optional<Compte> &enregistre)

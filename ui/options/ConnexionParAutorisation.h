@@ -41,6 +41,12 @@ public:
     const QString &fournisseur() const { return m_fournisseur; }
     // The refresh token of the approval just given; empty before one.
     const QString &jeton() const { return m_jeton; }
+    // The server box now holds `serveur`: a server that is not one of the provider's drops the
+    // approval just given, as it empties a saved password, and the line says so.
+    void serveurEdite(const QString &serveur);
+    // The server box names a server that is not one of the provider's: the account saved keeps
+    // no approval, neither the one just given nor the one saved before.
+    bool serveurEtranger() const;
     // Gives the test of `compte` the refresh token to sign in with: the approval just given,
     // otherwise the one kept for the saved account `enregistre` while the boxes still name it
     // (empty when the keyring holds it). Before any approval, says so and gives false.
@@ -52,6 +58,8 @@ public:
 private:
     void cmdConnecter_Click();
     void approbationRecue(const QString &jeton);
+    // The line under the password box, for the provider, the server box and the approval.
+    void afficherEtat();
     std::optional<QString> jetonEssaye(const Compte &compte, const std::optional<Compte> &enregistre) const;
 
     Services &m_services;

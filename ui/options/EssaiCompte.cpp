@@ -1,6 +1,7 @@
 #include "ui/options/EssaiCompte.h"
 
 #include "check/DialogueCompte.h"
+#include "discover/Fournisseurs.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/Services.h"
 #include "store/ConnexionCompte.h"
@@ -32,7 +33,8 @@ EssaiCompte::EssaiCompte(Services &services, QWidget *page)
     : QObject(page)
     , m_services(services)
     , m_page(page)
-    , m_identifiants(services.reglages(), services.trousseau(), services.jetons())
+    , m_identifiants(services.reglages(), services.trousseau(), services.jetons(),
+                     Fournisseurs::autorisations(services.dossiers()))
     , m_essai(new DialogueCompte(m_identifiants, this))
 {
     cmdTester = ControlesPage::ajouterBouton(page, QStringLiteral("&Tester"),
@@ -78,8 +80,11 @@ void EssaiCompte::essaiTermine()
     QApplication::restoreOverrideCursor();
     actualiserBouton();
     const ResultatCompte &resultat = m_essai->resultat();
-    // A server that showed no certificate at all leaves nothing to trust: a plain error.
-    const bool certificatAJuger = resultat.erreur == ResultatCompte::Erreur::Certificat
+    // A server that showed no certificate at all leaves nothing to trust: a plain error. Nor is a
+    // provider's token or the desktop's secret ever sent on the user's word about a certificate.
+    const bool parMotDePasse = ConnexionCompte::lireAuthentification(m_compteEssaye.authentification)
+                               == ConnexionCompte::Authentification::Passe;
+    const bool certificatAJuger = parMotDePasse && resultat.erreur == ResultatCompte::Erreur::Certificat
                                   && !m_essai->certificatRefuse().certificat.isNull();
     if (certificatAJuger) {
         proposerConfiance();

@@ -13,9 +13,9 @@ class Services;
 
 // The accounts page's test: the Tester button, one check of the values typed against the server
 // as the check cycle would make it, the pointer busy meanwhile, and a message of what the server
-// answered. A certificate that the check refused is described to the user, who may trust it; the
-// test then runs again with it. The page answers the button with the account to test, and keeps
-// the trust.
+// answered. A certificate that the check refused is described to the user, who may trust it for
+// an account that signs in with a password; the test then runs again with it. The page answers
+// the button with the account to test, and keeps the trust.
 class EssaiCompte : public QObject
 {
     Q_OBJECT

@@ -246,8 +246,7 @@ void PageComptes::remplirDuBureau(const CompteBureau &compte)
 
 void PageComptes::txtServeur_Edite()
 {
-    if (const std::optional<Compte> compte = compteChoisi())
-        zoneConnexion->passe->serveurEdite(*compte, txtComptes[Serveur]->text());
+    zoneConnexion->serveurEdite(compteChoisi(), txtComptes[Serveur]->text());
 }
 
 void PageComptes::txtComptes_Change()
@@ -375,8 +374,9 @@ void PageComptes::modifierCompte()
             signalerEchecEcriture(QStringLiteral("de modifier"), nomChoisi);
             return;
         }
+        const ConnexionParAutorisation *autorisation = zoneConnexion->autorisation;
         m_secrets->suivreModification(ancien, aEcrire, zoneConnexion->facon(),
-                                      !zoneConnexion->autorisation->jeton().isEmpty());
+                                      !autorisation->jeton().isEmpty() || autorisation->serveurEtranger());
         m_services.dialogues().message(this,
                                        QStringLiteral("Le compte <") + nomChoisi + QStringLiteral("> a été modifié."));
         // Emptied, then filled again from the file: the fields show what was stored.
@@ -428,9 +428,12 @@ bool PageComptes::enregistrerAutorisation(const Compte &compte)
     QList<std::pair<QString, QString>> valeurs = {
         {CleCompte::Authentification, ConnexionCompte::texteAuthentification(facon)},
         {CleCompte::Fournisseur, zoneConnexion->fournisseur()}};
-    const QString jeton = m_secrets->jetonAGarder(compte, zoneConnexion->autorisation->jeton());
+    // A server that is not the provider's keeps no approval at all.
+    const bool sansApprobation = zoneConnexion->autorisation->serveurEtranger();
+    const QString jeton =
+        sansApprobation ? QString() : m_secrets->jetonAGarder(compte, zoneConnexion->autorisation->jeton());
     // A new approval replaces the token kept; without one, the token kept stays.
-    if (facon != Authentification::OAuth2 || !jeton.isEmpty())
+    if (facon != Authentification::OAuth2 || !jeton.isEmpty() || sansApprobation)
         valeurs.append({CleCompte::Jeton, m_secrets->jetonDuFichier(jeton)});
     if (!ecrire(compte.nom, valeurs))
         return false;
@@ -537,7 +540,7 @@ bool PageComptes::champsEnregistrables(Champ premier)
 bool PageComptes::saisieEnregistrable(Champ premier)
 {
     return urlAcceptee() && champsEnregistrables(premier)
-           && zoneServeur->connexionValide(zoneConnexion->facon() == Authentification::OAuth2);
+           && zoneServeur->connexionValide(zoneConnexion->facon());
 }
 
 Compte PageComptes::compteSaisi() const

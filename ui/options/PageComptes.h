@@ -77,7 +77,8 @@ private:
     void lstComptes_Click();
     void txtComptes_Change();
     // Another server than the selected account's empties the password box while it shows the
-    // saved password; the saved server shows it again.
+    // saved password; the saved server shows it again. A server that is not the provider's drops
+    // the approval just given.
     void txtServeur_Edite();
     void cmdComptes_Click(int index);
     void cmdSupprimerURL_Click();
@@ -98,8 +99,8 @@ private:
     void rangerPasse(const Compte &compte, const QString &operation, std::function<void(const Compte &)> ecrireFichier);
     // The one place where the way of signing in goes into the account record: by authorization,
     // its provider and the refresh token of an approval, kept like a password (the keyring when
-    // the user keeps them there, otherwise the file); by the desktop, its account's id. False when
-    // the file refused it.
+    // the user keeps them there, otherwise the file), and none for a server that is not the
+    // provider's; by the desktop, its account's id. False when the file refused it.
     bool enregistrerAutorisation(const Compte &compte);
     // The boxes show an account of the desktop's online accounts.
     void remplirDuBureau(const CompteBureau &compte);

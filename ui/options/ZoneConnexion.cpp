@@ -59,6 +59,13 @@ void ZoneConnexion::suivreCompteBureau(const QString &identifiant)
     bureau->suivre(identifiant);
 }
 
+void ZoneConnexion::serveurEdite(const std::optional<Compte> &enregistre, const QString &serveur)
+{
+    if (enregistre)
+        passe->serveurEdite(*enregistre, serveur);
+    autorisation->serveurEdite(serveur);
+}
+
 Authentification ZoneConnexion::facon() const
 {
     if (bureau->actif())

@@ -38,6 +38,9 @@ public:
     void passerEnAutorisation(const std::optional<Fournisseur> &fournisseur);
     // The account of the desktop's online accounts `identifiant`, for the server and user shown.
     void suivreCompteBureau(const QString &identifiant);
+    // The server box now holds `serveur`, the boxes showing the saved account `enregistre` (none
+    // for a new one): what was saved or approved for another server is not offered to this one.
+    void serveurEdite(const std::optional<Compte> &enregistre, const QString &serveur);
 
     ConnexionCompte::Authentification facon() const;
     // The id of the authorization's provider or of the desktop's account; empty for a password.

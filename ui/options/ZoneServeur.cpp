@@ -174,8 +174,9 @@ void ZoneServeur::suivrePortHabituel()
         ZoneTexte::ecrire(txtPort, portHabituel(*protocole, *securite));
 }
 
-bool ZoneServeur::connexionValide(bool parAutorisation)
+bool ZoneServeur::connexionValide(ConnexionCompte::Authentification facon)
 {
+    using Authentification = ConnexionCompte::Authentification;
     Dialogues &dialogues = m_services.dialogues();
     const auto protocole = protocoleChoisi();
     if (!protocole) {
@@ -189,9 +190,14 @@ bool ZoneServeur::connexionValide(bool parAutorisation)
         cboSecurite->setFocus();
         return false;
     }
-    if (*securite == Securite::Aucune && parAutorisation) {
-        dialogues.message(m_page, QStringLiteral("Un compte connecté par autorisation doit choisir SSL/TLS "
-                                                 "ou STARTTLS : son jeton ne circule jamais en clair."));
+    // Such an account would fail at every check: the question about a password in clear does
+    // not apply to it.
+    if (*securite == Securite::Aucune && facon != Authentification::Passe) {
+        dialogues.message(m_page, facon == Authentification::OAuth2
+                                      ? QStringLiteral("Un compte connecté par autorisation doit choisir SSL/TLS "
+                                                       "ou STARTTLS : son jeton ne circule jamais en clair.")
+                                      : QStringLiteral("Un compte du bureau doit choisir SSL/TLS ou STARTTLS : "
+                                                       "ses identifiants ne circulent jamais en clair."));
         cboSecurite->setFocus();
         return false;
     }

@@ -34,10 +34,10 @@ public:
     // usual one.
     void afficher(std::optional<ConnexionCompte::Protocole> protocole,
                   std::optional<ConnexionCompte::Securite> securite, const QString &port);
-    // A protocol and a security mode are chosen, an encrypted one for an account that signs in by
-    // authorization (`parAutorisation`), and the port box, trimmed, is empty or a port number;
-    // otherwise says so.
-    bool connexionValide(bool parAutorisation);
+    // A protocol and a security mode are chosen, an encrypted one for an account that signs in
+    // without a password (`facon`: by authorization or through the desktop), and the port box,
+    // trimmed, is empty or a port number; otherwise says so.
+    bool connexionValide(ConnexionCompte::Authentification facon);
     // A clear connection to another machine is saved or tested only once the user has agreed to
     // it; `verbe` names what the user asked: "enregistrer", "tester".
     bool connexionEnClairAcceptee(const QString &nom, const QString &verbe);

@@ -56,8 +56,8 @@ QByteArray comptesSecurite()
 }
 
 // A providers file whose one provider, Essai, takes no password and approves through the test
-// authorization server; `sansAppareil` leaves its device grant out, `identifiant` replaces its
-// client id.
+// authorization server, for its two IMAP servers; `sansAppareil` leaves its device grant out,
+// `identifiant` replaces its client id.
 void installerFournisseurEssai(const Contexte &ctx, const ServeurAutorisationTest &serveur, bool sansAppareil = false,
                                const std::optional<QString> &identifiant = std::nullopt)
 {
@@ -75,6 +75,8 @@ void installerFournisseurEssai(const Contexte &ctx, const ServeurAutorisationTes
                             {QStringLiteral("domaines"), QJsonArray{QStringLiteral("essai.exemple")}},
                             {QStringLiteral("oauth2_seulement"), true},
                             {QStringLiteral("imap"), imap},
+                            {QStringLiteral("hotes_autorises"),
+                             QJsonArray{QStringLiteral("imap.essai.exemple"), QStringLiteral("imap2.essai.exemple")}},
                             {QStringLiteral("oauth2"), oauth2}};
     QFile fichier(QDir(ctx.env.dossiers.documents).filePath(QStringLiteral("fournisseurs.json")));
     fichier.open(QIODevice::WriteOnly);
