@@ -51,8 +51,9 @@ etape "lintian"
 lintian --fail-on error,warning "$temporaire/premier/vigipost_${version}_$architecture.changes" \
     || echec "lintian trouve des erreurs ou des avertissements."
 
+# Another apt on the machine (an automatic update) holds dpkg's lock for a while: wait for it.
 apt_() {
-    DEBIAN_FRONTEND=noninteractive apt-get "$@" -y -qq > "$temporaire/apt.log" 2>&1 \
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@" -y -qq > "$temporaire/apt.log" 2>&1 \
         || { cat "$temporaire/apt.log"; echec "apt-get $* a échoué."; }
 }
 etape "Installation avec apt"
